@@ -1,0 +1,26 @@
+# Thin wrappers; the scripts in scripts/ do the work.
+PRESET ?= $(if $(CI),ci,dev)
+JOBS ?= 2
+
+.PHONY: run test build deps console cmake clean
+
+run: build
+	scripts/run.sh
+
+test: build
+	scripts/test-all.sh
+
+build: deps console cmake
+
+deps:
+	scripts/install-deps.sh
+
+console:
+	@if [ -f console/package.json ]; then cd console && npm run --silent build; fi
+
+cmake:
+	cmake --preset $(PRESET) >/dev/null
+	cmake --build build -j$(JOBS)
+
+clean:
+	rm -rf build build-* dist
