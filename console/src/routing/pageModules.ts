@@ -1,0 +1,70 @@
+import type { ComponentType, LazyExoticComponent } from 'react';
+
+export type PageName =
+  | 'LoginPage'
+  | 'SetupPage'
+  | 'DashboardPage'
+  | 'ChatPage'
+  | 'WorkspaceChatPage'
+  | 'WorkspacesListPage'
+  | 'CreateWorkspacePage'
+  | 'WorkspaceHubPage'
+  | 'AgentsPage'
+  | 'AgentDetailPage'
+  | 'StreamingMetricsPage'
+  | 'AgentStateInspectorPage'
+  | 'ObservabilityPage'
+  | 'TopicsPage'
+  | 'TopicDetailPage'
+  | 'FlowPage'
+  | 'PipelinePage'
+  | 'TemplatesPage'
+  | 'PipelineComposerPage'
+  | 'WorkspacePacksPage'
+  | 'ShadowsPage'
+  | 'PipelineMonitorPage'
+  | 'PipelinesPage'
+  | 'CostDashboard'
+  | 'PipelineDetailPage'
+  | 'SchedulesPage'
+  | 'AppConsolePage'
+  | 'FleetConsolePage'
+  | 'AppBuilderPage'
+  | 'AppViewPage'
+  | 'LearningPage'
+  | 'LearningComparePage'
+  | 'ApprovalsPage'
+  | 'ApprovalDetailPage'
+  | 'SourcesPage'
+  | 'GuardiansPage'
+  | 'DlqPage'
+  | 'PublishDlqPage'
+  | 'AuditPage'
+  | 'UserGuidePage'
+  | 'DevelopersPage'
+  | 'JourneysPage'
+  | 'SettingsPage'
+  | 'SecuritySettingsPage'
+  | 'RolesSettingsPage'
+  | 'SsoSettingsPage'
+  | 'CredentialsPage'
+  | 'McpPluginsPage'
+  | 'ModelsPage'
+  | 'BackupsPage'
+  | 'UpdatesPage'
+  | 'DataPlaneSettingsPage'
+  | 'StreamingAgentSettingsPage'
+  | 'DeploymentSettingsPage'
+  | 'GeoSettingsPage'
+  | 'TenantClustersPage'
+  | 'ClusterTopologyPage';
+
+export type PageComponent = ComponentType | LazyExoticComponent<ComponentType>;
+
+/**
+ * The page behind each route. Feature pages register here as lazy modules, e.g.
+ * `AgentsPage: lazy(() => import('../pages/AgentsPage/AgentsPage'))`; the sign-in page and the
+ * dashboard are imported directly because they belong to the entry module. A route whose page is
+ * not registered shows the not-found page.
+ */
+export const pageModules: Partial<Record<PageName, PageComponent>> = {};
