@@ -65,3 +65,28 @@ RunResult run(const std::vector<std::string>& argv) {
 }
 
 } // namespace orvex::update::testing
+
+#include "minisign.h"
+
+namespace orvex::update::testing {
+
+TestKey generate_key(const std::filesystem::path& dir, const std::string& name) {
+    TestKey key{dir / (name + ".pub"), dir / (name + ".key"), {}};
+    const auto r = run({"minisign", "-G", "-W", "-p", key.public_file.string(), "-s", key.secret_file.string()});
+    if (r.exit_code != 0) throw std::runtime_error("minisign -G failed: " + r.output);
+    key.public_base64 = base64_encode(read_file(key.public_file));
+    return key;
+}
+
+std::string sign_file(const std::filesystem::path& file, const TestKey& key, bool legacy,
+                      const std::string& trusted_comment) {
+    const std::string sig_file = file.string() + ".minisig";
+    std::vector<std::string> argv{"minisign", "-S", "-s", key.secret_file.string(), "-m", file.string(),
+                                  "-x", sig_file, "-t", trusted_comment};
+    if (legacy) argv.insert(argv.begin() + 2, "-l");
+    const auto r = run(argv);
+    if (r.exit_code != 0) throw std::runtime_error("minisign -S failed: " + r.output);
+    return read_file(sig_file);
+}
+
+} // namespace orvex::update::testing

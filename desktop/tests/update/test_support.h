@@ -31,3 +31,19 @@ struct RunResult {
 RunResult run(const std::vector<std::string>& argv);
 
 } // namespace orvex::update::testing
+
+namespace orvex::update::testing {
+
+// A minisign key pair made by the real minisign tool (no password).
+struct TestKey {
+    std::filesystem::path public_file;
+    std::filesystem::path secret_file;
+    std::string public_base64; // the public-key file, base64-encoded as the configuration holds it
+};
+TestKey generate_key(const std::filesystem::path& dir, const std::string& name);
+
+// Signs `file` with minisign and answers the signature file's text.
+std::string sign_file(const std::filesystem::path& file, const TestKey& key, bool legacy = false,
+                      const std::string& trusted_comment = "timestamp:1800000000\tfile:package");
+
+} // namespace orvex::update::testing
