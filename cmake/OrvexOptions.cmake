@@ -4,7 +4,9 @@ option(ORVEX_SANITIZE "Build with Address and UndefinedBehavior sanitizers" OFF)
 option(ORVEX_AUTOMATION "Allow WebKit automation (WebDriver) of the main window; tests only" OFF)
 
 function(orvex_target_defaults target)
-    target_compile_options(${target} PRIVATE -Wall -Wextra -Wshadow -Wconversion -Wno-sign-conversion)
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wshadow -Wconversion -Wno-sign-conversion
+        # g++ 12 misreports the coroutine frame allocator of Asio awaitables.
+        -Wno-mismatched-new-delete)
     if(ORVEX_WERROR)
         target_compile_options(${target} PRIVATE -Werror)
     endif()

@@ -1,0 +1,121 @@
+#include "app.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <pthread.h>
+#include <regex>
+
+#include "app_config.h"
+#include "logging.h"
+#include "paths.h"
+#include "platform/application.h"
+#include "sidecar/launch.h"
+#include "sidecar/output_log.h"
+#include "sidecar/port.h"
+#include "sidecar/shutdown.h"
+#include "sidecar/supervisor.h"
+
+namespace orvex {
+namespace {
+
+using sidecar::SidecarSupervisor;
+
+spdlog::logger& logger() { return log::get(log::shell); }
+
+// The application context: the fixed configuration, checked once.
+struct Context {
+    const config::AppConfig* config = nullptr;
+    std::string error;
+};
+
+void* build_context(void* out) {
+    auto* ctx = static_cast<Context*>(out);
+    ctx->config = &config::app_config();
+    static const std::regex semver(R"(^(0|[1-9]\d*)\.(0|[1-9]\d*)\.(0|[1-9]\d*)(-[0-9A-Za-z.-]+)?(\+[0-9A-Za-z.-]+)?$)");
+    if (!std::regex_match(std::string(ctx->config->identity.version), semver))
+        ctx->error = "the configured version \"" + std::string(ctx->config->identity.version) + "\" is not a semantic version";
+    return nullptr;
+}
+
+// Built on a thread with an 8 MiB stack, as the context's generated tables may be deep.
+const config::AppConfig& build_context_on_large_stack() {
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, 8 * 1024 * 1024);
+    Context ctx;
+    pthread_t thread;
+    if (pthread_create(&thread, &attr, build_context, &ctx) != 0) {
+        std::fputs("fatal: could not create a thread with an 8 MiB stack to build the application context\n", stderr);
+        std::abort();
+    }
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attr);
+    if (!ctx.error.empty()) {
+        std::fprintf(stderr, "fatal: building the application context failed: %s\n", ctx.error.c_str());
+        std::exit(101);
+    }
+    return *ctx.config;
+}
+
+void on_second_launch(platform::Application& app, SidecarSupervisor& sup) {
+    auto window = app.window("main");
+    if (window->exists()) {
+        window->show();
+        window->unminimize();
+        window->focus();
+    }
+    sup.kick->notify();
+}
+
+std::expected<void, std::string> setup(platform::Application& app, const config::AppConfig& config,
+                                       const std::shared_ptr<SidecarSupervisor>& sup) {
+    const std::string version(config.identity.version);
+    const std::filesystem::path data_dir = orvex_data_dir();
+    (void)version; // handed to the update guard's boot reconciliation
+
+    const std::uint16_t port = sidecar::pick_free_port(sidecar::preferred_port).value_or(sidecar::preferred_port);
+    const std::string url = sidecar::base_url(port);
+    logger().info("Orvex Desktop: spawning JVM sidecar on {}", url);
+
+    sidecar::LaunchEnv env{resource_dir, [] { return orvex_data_dir(); },
+                           sidecar::server_output_sink(log_dir(current_data_dir_inputs()))};
+    sidecar::ShellHandle handle{app.window("main"), [env](std::uint16_t p) { return sidecar::spawn_sidecar(env, p); }, {}};
+    if (auto child = handle.spawn(port)) {
+        sup->set_child(std::move(*child));
+        sup->set_url(url);
+    } else {
+        logger().error("Orvex Desktop: failed to spawn JVM sidecar: {}", child.error());
+    }
+    sidecar::start_supervisor(app.runtime(), std::move(handle), sup);
+    return {};
+}
+
+void on_run_event(const platform::RunEvent& event, SidecarSupervisor& sup) {
+    switch (event.kind) {
+    case platform::RunEventKind::exit_requested:
+    case platform::RunEventKind::exit:
+        sidecar::shutdown_sidecar(sup);
+        break;
+    case platform::RunEventKind::window_focused:
+        sup.kick->notify();
+        break;
+    }
+}
+
+} // namespace
+
+void run() {
+    log::init();
+    if (auto dir = log_dir(current_data_dir_inputs())) log::add_file(*dir, "orvex-desktop.log");
+    auto sup = std::make_shared<SidecarSupervisor>();
+    const config::AppConfig& config = build_context_on_large_stack();
+    static platform::Application app(config);
+
+    app.set_single_instance(orvex_data_dir().string(), [sup](platform::SecondLaunch) { on_second_launch(app, *sup); });
+    for (const char* facility : {"child-process", "notification", "dialog", "opener", "updater"})
+        app.add_facility(facility);
+    app.set_setup([sup, &config] { return setup(app, config, sup); });
+    app.run([sup](const platform::RunEvent& event) { on_run_event(event, *sup); });
+}
+
+} // namespace orvex

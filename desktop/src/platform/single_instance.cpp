@@ -1,0 +1,118 @@
+#include "platform/single_instance.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <thread>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+#include "logging.h"
+
+namespace orvex::platform {
+namespace {
+
+constexpr std::size_t max_message = 64 * 1024;
+
+socklen_t make_address(const std::string& name, sockaddr_un& addr) {
+    addr = {};
+    addr.sun_family = AF_UNIX;
+    // Abstract namespace: leading NUL, freed by the kernel when the holder dies.
+    const std::size_t len = std::min(name.size(), sizeof addr.sun_path - 1);
+    std::memcpy(addr.sun_path + 1, name.data(), len);
+    return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + len);
+}
+
+std::expected<void, std::string> forward(const std::string& name, const SecondLaunch& launch) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return std::unexpected(std::strerror(errno));
+    sockaddr_un addr;
+    const socklen_t len = make_address(name, addr);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), len) != 0) {
+        const int e = errno;
+        ::close(fd);
+        return std::unexpected(std::string("cannot reach the running instance: ") + std::strerror(e));
+    }
+    const std::string message = nlohmann::json{{"args", launch.args}, {"cwd", launch.cwd}}.dump();
+    const bool sent = ::send(fd, message.data(), message.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(message.size());
+    ::shutdown(fd, SHUT_WR);
+    char ack;
+    (void)!::recv(fd, &ack, 1, 0); // the primary closes once it has read the launch
+    ::close(fd);
+    if (!sent) return std::unexpected("cannot hand the launch to the running instance");
+    return {};
+}
+
+std::optional<SecondLaunch> receive(int conn) {
+    ucred cred{};
+    socklen_t len = sizeof cred;
+    if (::getsockopt(conn, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0 || cred.uid != ::getuid()) {
+        log::get(log::platform).warn("single instance: refused a launch from another user");
+        return std::nullopt;
+    }
+    std::string data;
+    char buf[4096];
+    ssize_t n;
+    while ((n = ::recv(conn, buf, sizeof buf, 0)) > 0 && data.size() < max_message) data.append(buf, static_cast<std::size_t>(n));
+    auto json = nlohmann::json::parse(data, nullptr, false);
+    if (json.is_discarded() || !json.is_object()) return std::nullopt;
+    SecondLaunch launch;
+    if (auto it = json.find("args"); it != json.end() && it->is_array())
+        for (const auto& a : *it)
+            if (a.is_string()) launch.args.push_back(a.get<std::string>());
+    if (auto it = json.find("cwd"); it != json.end() && it->is_string()) launch.cwd = it->get<std::string>();
+    return launch;
+}
+
+} // namespace
+
+std::string instance_socket_name(const std::string& key) {
+    std::uint64_t h = 14695981039346656037ull; // FNV-1a: the same name from every build
+    for (unsigned char c : key) h = (h ^ c) * 1099511628211ull;
+    return "kestravane-orvex-desktop-" + std::to_string(::getuid()) + "-" + std::to_string(h);
+}
+
+std::expected<std::unique_ptr<SingleInstance>, std::string> SingleInstance::claim(const std::string& key,
+                                                                                  const SecondLaunch& launch,
+                                                                                  Role& role) {
+    const std::string name = instance_socket_name(key);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return std::unexpected(std::strerror(errno));
+    sockaddr_un addr;
+    const socklen_t len = make_address(name, addr);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), len) == 0 && ::listen(fd, 8) == 0) {
+        role = Role::primary;
+        return std::unique_ptr<SingleInstance>(new SingleInstance(fd));
+    }
+    const int e = errno;
+    ::close(fd);
+    if (e != EADDRINUSE) return std::unexpected(std::string("single instance: ") + std::strerror(e));
+    role = Role::secondary;
+    if (auto sent = forward(name, launch); !sent) return std::unexpected(sent.error());
+    return nullptr;
+}
+
+SingleInstance::~SingleInstance() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+void SingleInstance::listen(std::function<void(SecondLaunch)> on_second_launch) {
+    std::thread([fd = fd_, cb = std::move(on_second_launch)] {
+        for (;;) {
+            const int conn = ::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC);
+            if (conn < 0) {
+                if (errno == EINTR || errno == ECONNABORTED) continue;
+                return;
+            }
+            auto launch = receive(conn);
+            ::close(conn);
+            if (launch) cb(std::move(*launch));
+        }
+    }).detach();
+}
+
+} // namespace orvex::platform

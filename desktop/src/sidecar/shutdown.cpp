@@ -1,0 +1,15 @@
+#include "sidecar/shutdown.h"
+
+#include "logging.h"
+
+namespace orvex::sidecar {
+
+void shutdown_sidecar(SidecarSupervisor& sup) {
+    if (auto task = sup.take_supervisor_task()) task->cancel();
+    if (auto child = sup.take_child()) {
+        log::get(log::shell).info("Orvex Desktop: shutting down JVM sidecar");
+        (void)child->kill();
+    }
+}
+
+} // namespace orvex::sidecar
