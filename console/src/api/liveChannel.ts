@@ -153,6 +153,7 @@ function tryUpgrade(): void {
 /** Opens the event stream and, a little later, tries to move to a socket. */
 export function startLiveStream(): void {
   if (socket !== null || stream !== null) return;
+  if (typeof EventSource === 'undefined') return; // a browser without server events gets none
   openStream();
   upgradeTimer = setTimeout(tryUpgrade, UPGRADE_DELAY_MS);
 }

@@ -1,4 +1,4 @@
-import i18n, { type BackendModule, type ReadCallback } from 'i18next';
+import i18n, { type BackendModule, type i18n as I18n, type ReadCallback } from 'i18next';
 import LanguageDetector from 'i18next-browser-languagedetector';
 import { initReactI18next } from 'react-i18next';
 import en from './locales/en/common.json';
@@ -32,9 +32,9 @@ function followLanguage(language: string): void {
   document.documentElement.dir = 'ltr';
 }
 
-export function initI18n(): Promise<unknown> {
-  i18n.on('languageChanged', followLanguage);
-  return i18n
+export function initI18n(instance: I18n = i18n): Promise<unknown> {
+  instance.on('languageChanged', followLanguage);
+  return instance
     .use(lazyLocales)
     .use(LanguageDetector)
     .use(initReactI18next)
@@ -47,6 +47,7 @@ export function initI18n(): Promise<unknown> {
       supportedLngs: [...LANGUAGES],
       load: 'languageOnly',
       interpolation: { escapeValue: false },
+      showSupportNotice: false,
       react: { useSuspense: false },
       detection: {
         order: ['localStorage', 'navigator'],

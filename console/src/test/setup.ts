@@ -1,0 +1,28 @@
+import '@testing-library/jest-dom/vitest';
+import { cleanup } from '@testing-library/react';
+import i18n from 'i18next';
+import { initReactI18next } from 'react-i18next';
+import { afterAll, afterEach, beforeAll } from 'vitest';
+import en from '../i18n/locales/en/common.json';
+import { server } from './server';
+import { signOutStore } from './session';
+
+void i18n.use(initReactI18next).init({
+  resources: { en: { common: en } },
+  lng: 'en',
+  fallbackLng: 'en',
+  ns: ['common'],
+  defaultNS: 'common',
+  interpolation: { escapeValue: false },
+  showSupportNotice: false,
+  react: { useSuspense: false },
+});
+
+beforeAll(() => server.listen({ onUnhandledRequest: 'error' }));
+afterEach(() => {
+  cleanup();
+  server.resetHandlers();
+  signOutStore();
+  window.localStorage.clear();
+});
+afterAll(() => server.close());
