@@ -1,0 +1,57 @@
+// The capability "default": which windows and pages may call the shell, and which commands
+// they may use. Framework facilities are named "plugin:<facility>|<command>", the
+// application's own commands by their bare name. Everything not listed is refused.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace orvex::config {
+
+struct Permission {
+    std::string_view identifier;
+    std::span<const std::string_view> commands;
+};
+
+struct Capability {
+    std::string_view identifier;
+    std::span<const std::string_view> windows;      // window label patterns
+    bool local = false;                             // pages of the shell's own scheme
+    std::span<const std::string_view> remote_urls;  // page URL patterns of remote pages
+    std::span<const Permission> permissions;
+};
+
+const Capability& default_capability();
+
+// The URLs the opener may hand to the system ("mailto:*", "tel:*", "http://*", "https://*").
+std::span<const std::string_view> opener_scope();
+
+// A page address taken apart: scheme, host, port (may be empty), path (with the query).
+struct PageUrl {
+    std::string scheme, host, port, path;
+    bool has_userinfo = false;
+};
+std::optional<PageUrl> parse_page_url(std::string_view url);
+
+// Where a call comes from, as the page-side relay reports it and the view knows it.
+struct CallSite {
+    std::string_view window_label;
+    std::string_view frame_url; // the calling frame's own address
+    bool top_frame = false;
+    std::string_view top_url;   // the address of the view's top-level page
+};
+
+// `*` matches any run of characters (including none); everything else matches itself.
+bool glob_match(std::string_view pattern, std::string_view text);
+
+// Whether the capability lets this call site use `command`. A frame inside the page is judged
+// by its own address and must share the top page's origin: an iframe never borrows rights.
+bool is_allowed(const Capability& capability, const CallSite& site, std::string_view command);
+
+// "Command {name} not allowed by ACL" / "Command {name} not found".
+std::string refused_text(std::string_view command);
+std::string not_found_text(std::string_view command);
+
+} // namespace orvex::config
