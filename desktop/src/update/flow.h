@@ -1,0 +1,46 @@
+// The one road to a new version: ask the endpoint, let the update guard veto or admit the
+// offer, then (when installing) download, verify and install. Blocking; run it off the UI thread.
+#pragma once
+
+#include <expected>
+#include <filesystem>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace orvex::update {
+
+struct UpdateSettings {
+    std::vector<std::string> endpoints;
+    std::string pubkey;          // base64 of a minisign public-key file
+    std::string running_version; // the application's version
+    std::string bundle_kind;     // deb, rpm, appimage or unknown
+    std::filesystem::path guard_dir;
+    std::filesystem::path appimage_path; // the running AppImage (used for that bundle kind)
+};
+
+// From the compiled configuration: its endpoint and key, its version, the stamped bundle
+// kind, <data dir>/update-guard, and $APPIMAGE (else this executable).
+UpdateSettings default_update_settings();
+
+struct NoUpdate {
+    friend bool operator==(const NoUpdate&, const NoUpdate&) = default;
+};
+struct UpdateInstalled {
+    std::string from;
+    std::string to;
+    friend bool operator==(const UpdateInstalled&, const UpdateInstalled&) = default;
+};
+struct BlockedByGuard {
+    std::string message;
+    friend bool operator==(const BlockedByGuard&, const BlockedByGuard&) = default;
+};
+using GuardedUpdateOutcome = std::variant<NoUpdate, UpdateInstalled, BlockedByGuard>;
+
+// Errors: "updater unavailable: …", "update check failed: …", "download/install failed: …".
+std::expected<GuardedUpdateOutcome, std::string> run_guarded_update_check(const UpdateSettings& settings, bool install);
+
+// {"kind":"no_update"}, {"kind":"update_installed","from":…,"to":…}, {"kind":"blocked_by_guard","message":…}
+std::string outcome_json(const GuardedUpdateOutcome& outcome);
+
+} // namespace orvex::update
