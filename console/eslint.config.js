@@ -53,4 +53,9 @@ export default tseslint.config(
     files: ['**/*.test.{ts,tsx}', 'tests/**', 'src/test/**'],
     rules: { '@typescript-eslint/explicit-module-boundary-types': 'off' },
   },
+  {
+    // Playwright fixtures: `use` is the fixture callback, not a React hook.
+    files: ['tests/e2e/**'],
+    rules: { 'react-hooks/rules-of-hooks': 'off', 'no-empty-pattern': 'off' },
+  },
 );

@@ -1,0 +1,63 @@
+import { test as base, expect, type Page } from '@playwright/test';
+import { StandInServer } from './standInServer';
+
+export interface Session {
+  accessToken: string;
+  refreshToken: string;
+  userId: string;
+  username: string;
+  roles: string[];
+  activeOrg: { id: string; name: string } | null;
+  organizations: { id: string; name: string }[];
+}
+
+export const test = base.extend<{ orvex: StandInServer }>({
+  orvex: async ({}, use) => {
+    const server = new StandInServer();
+    try {
+      await server.start();
+      await use(server);
+    } finally {
+      await server.dispose();
+    }
+  },
+});
+
+export { expect };
+
+/** Creates the first administrator through the server's API. */
+export async function registerAdmin(server: StandInServer): Promise<Session> {
+  const response = await fetch(`${server.url}/api/auth/register`, {
+    method: 'POST',
+    headers: { 'Content-Type': 'application/json' },
+    body: JSON.stringify({ username: 'ada', password: 'correct-horse-9', organizationName: 'Lab' }),
+  });
+  expect(response.status).toBe(200);
+  return (await response.json()) as Session;
+}
+
+/** Leaves the session in storage the way the console keeps it, before any page script runs. */
+export async function storeSession(
+  page: Page,
+  session: Session,
+  roles = session.roles,
+): Promise<void> {
+  const stored = {
+    state: {
+      token: session.accessToken,
+      refresh: session.refreshToken ?? null,
+      user: {
+        id: String(session.userId),
+        username: session.username,
+        roles,
+        activeOrg: session.activeOrg ?? null,
+        organizations: session.organizations ?? [],
+      },
+    },
+    version: 0,
+  };
+  await page.addInitScript((value) => {
+    window.localStorage.setItem('orvex-auth', value);
+    window.localStorage.setItem('orvex-locale', 'en');
+  }, JSON.stringify(stored));
+}

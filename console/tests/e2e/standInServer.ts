@@ -1,0 +1,101 @@
+import { spawn, type ChildProcess } from 'node:child_process';
+import { existsSync, mkdtempSync, rmSync } from 'node:fs';
+import { createServer } from 'node:net';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const repoRoot = resolve(dirname(fileURLToPath(import.meta.url)), '..', '..', '..');
+
+export function serverBinary(): string {
+  return (
+    process.env.ORVEX_SERVER_BIN ??
+    join(repoRoot, 'build', 'bin', 'binaries', 'kestravane-orvex-native')
+  );
+}
+
+function freePort(): Promise<number> {
+  return new Promise((done, fail) => {
+    const probe = createServer();
+    probe.once('error', fail);
+    probe.listen(0, '127.0.0.1', () => {
+      const address = probe.address();
+      probe.close(() =>
+        typeof address === 'object' && address ? done(address.port) : fail(new Error('no port')),
+      );
+    });
+  });
+}
+
+async function waitUntilHealthy(
+  url: string,
+  child: ChildProcess,
+  output: () => string,
+): Promise<void> {
+  const deadline = Date.now() + 20_000;
+  while (Date.now() < deadline) {
+    if (child.exitCode !== null)
+      throw new Error(`stand-in server exited with ${child.exitCode}:\n${output()}`);
+    try {
+      const response = await fetch(`${url}/api/orvex/version`);
+      if (response.ok) return;
+    } catch {
+      // not listening yet
+    }
+    await new Promise((done) => setTimeout(done, 100));
+  }
+  throw new Error(`stand-in server did not answer within 20 s:\n${output()}`);
+}
+
+/** One stand-in server on a free loopback port with its own data directory. */
+export class StandInServer {
+  readonly dataDir = mkdtempSync(join(tmpdir(), 'orvex-e2e-'));
+  private child: ChildProcess | null = null;
+  private log = '';
+  port = 0;
+
+  get url(): string {
+    return `http://127.0.0.1:${this.port}`;
+  }
+
+  async start(): Promise<void> {
+    const binary = serverBinary();
+    if (!existsSync(binary)) {
+      throw new Error(
+        `stand-in server binary not found at ${binary}; build it or set ORVEX_SERVER_BIN`,
+      );
+    }
+    if (!existsSync(join(repoRoot, 'dist', 'index.html'))) {
+      throw new Error('dist/index.html is missing; run "npm run build" in console/ first');
+    }
+    if (this.port === 0) this.port = await freePort();
+    const args = [
+      '--headless',
+      '--no-plugins',
+      '--port',
+      String(this.port),
+      '--data-dir',
+      this.dataDir,
+    ];
+    const child = spawn(binary, args, { stdio: ['ignore', 'pipe', 'pipe'] });
+    this.child = child;
+    child.stdout?.on('data', (chunk: Buffer) => (this.log += chunk.toString()));
+    child.stderr?.on('data', (chunk: Buffer) => (this.log += chunk.toString()));
+    await waitUntilHealthy(this.url, child, () => this.log);
+  }
+
+  /** Kills the server by its process id and waits until it is gone. */
+  async stop(): Promise<void> {
+    const child = this.child;
+    this.child = null;
+    if (!child || child.exitCode !== null || child.pid === undefined) return;
+    const gone = new Promise((done) => child.once('exit', done));
+    process.kill(child.pid, 'SIGKILL');
+    await gone;
+  }
+
+  async dispose(): Promise<void> {
+    await this.stop();
+    rmSync(this.dataDir, { recursive: true, force: true });
+  }
+}
