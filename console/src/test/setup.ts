@@ -23,6 +23,7 @@ afterEach(() => {
   cleanup();
   server.resetHandlers();
   signOutStore();
-  window.localStorage.clear();
+  // Pure-module tests run without a DOM.
+  if (typeof window !== 'undefined') window.localStorage.clear();
 });
 afterAll(() => server.close());
