@@ -1,12 +1,28 @@
 import { defineConfig } from 'vite';
 import react from '@vitejs/plugin-react';
 import tailwindcss from '@tailwindcss/vite';
+import { readFileSync } from 'node:fs';
 import { libraryChunk } from './tooling/chunks.ts';
 
 // The desktop shell embeds ../dist as it stands: keep hashed names under assets/ and an index page
 // whose only inline element is the nonce-carrying splash style.
+// The offline worker precaches "/manifest.json"; the index page links the hashed copy.
+const manifestAtRoot = {
+  name: 'manifest-at-root',
+  apply: 'build' as const,
+  generateBundle(this: {
+    emitFile: (file: { type: 'asset'; fileName: string; source: string }) => void;
+  }) {
+    this.emitFile({
+      type: 'asset',
+      fileName: 'manifest.json',
+      source: readFileSync('src/manifest.json', 'utf8'),
+    });
+  },
+};
+
 export default defineConfig({
-  plugins: [react(), tailwindcss()],
+  plugins: [react(), tailwindcss(), manifestAtRoot],
   build: {
     outDir: '../dist',
     emptyOutDir: true,
