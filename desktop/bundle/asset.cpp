@@ -31,6 +31,15 @@ const Entry* find_with_fallbacks(const Table& table, const std::string& path) {
 
 } // namespace
 
+std::string scheme_url_path(std::string_view uri) {
+    const auto scheme_end = uri.find("://");
+    std::string_view rest = scheme_end == std::string_view::npos ? uri : uri.substr(scheme_end + 3);
+    const auto path_start = rest.find('/');
+    if (path_start == std::string_view::npos) return "/";
+    rest = rest.substr(path_start);
+    return std::string(rest.substr(0, rest.find_first_of("?#")));
+}
+
 std::string percent_decode(std::string_view text) {
     std::string bytes;
     bytes.reserve(text.size());

@@ -18,6 +18,9 @@ struct Asset {
     std::optional<std::string> csp;
 };
 
+// The path of a URL ("desktop://localhost/a/b?x#y" → "/a/b"), still percent-encoded.
+std::string scheme_url_path(std::string_view uri);
+
 // Percent-decodes; byte sequences that are not UTF-8 become U+FFFD.
 std::string percent_decode(std::string_view text);
 

@@ -39,15 +39,6 @@ void on_request(WebKitURISchemeRequest* request, gpointer user_data) {
 
 } // namespace
 
-std::string scheme_url_path(std::string_view uri) {
-    const auto scheme_end = uri.find("://");
-    std::string_view rest = scheme_end == std::string_view::npos ? uri : uri.substr(scheme_end + 3);
-    const auto path_start = rest.find('/');
-    if (path_start == std::string_view::npos) return "/";
-    rest = rest.substr(path_start);
-    return std::string(rest.substr(0, rest.find_first_of("?#")));
-}
-
 void register_scheme(WebKitWebContext* context, const Table& table) {
     const std::string name(scheme_name);
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);

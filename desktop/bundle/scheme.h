@@ -13,9 +13,6 @@ namespace orvex::bundle {
 inline constexpr std::string_view scheme_name = "desktop";
 inline constexpr std::string_view scheme_origin = "desktop://localhost";
 
-// The path of a scheme URL ("desktop://localhost/a/b?x#y" → "/a/b"), still percent-encoded.
-std::string scheme_url_path(std::string_view uri);
-
 // Registers the scheme (secure, CORS-enabled) on `context`, answering from `table`, which must
 // outlive the context.
 void register_scheme(WebKitWebContext* context, const Table& table = embedded_console());
