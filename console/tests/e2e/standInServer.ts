@@ -37,7 +37,9 @@ async function waitUntilHealthy(
     if (child.exitCode !== null)
       throw new Error(`stand-in server exited with ${child.exitCode}:\n${output()}`);
     try {
-      const response = await fetch(`${url}/api/orvex/version`);
+      const response = await fetch(`${url}/api/orvex/version`, {
+        signal: AbortSignal.timeout(2000),
+      });
       if (response.ok) return;
     } catch {
       // not listening yet
@@ -88,9 +90,14 @@ export class StandInServer {
   async stop(): Promise<void> {
     const child = this.child;
     this.child = null;
-    if (!child || child.exitCode !== null || child.pid === undefined) return;
+    if (!child || child.pid === undefined || child.exitCode !== null || child.signalCode !== null)
+      return;
     const gone = new Promise((done) => child.once('exit', done));
-    process.kill(child.pid, 'SIGKILL');
+    try {
+      process.kill(child.pid, 'SIGKILL');
+    } catch {
+      return; // it ended on its own a moment ago
+    }
     await gone;
   }
 
