@@ -1,0 +1,12 @@
+# Writes OUT: a C++ table of the numbered migrations (NNN_name.sql) in FILES.
+set(body "// Generated from server/migrations; do not edit.\n#include \"store/migrate.h\"\n\nnamespace orvex::store {\nconst std::vector<Migration>& migrations() {\n    static const std::vector<Migration> all{\n")
+foreach(f ${FILES})
+    get_filename_component(name ${f} NAME)
+    string(REGEX MATCH "^[0-9]+" num ${name})
+    math(EXPR num "${num} + 0")
+    file(READ ${f} sql)
+    string(APPEND body "        {${num}, \"${name}\", R\"orvexsql(${sql})orvexsql\"},\n")
+endforeach()
+string(APPEND body "    };\n    return all;\n}\n}  // namespace orvex::store\n")
+file(WRITE ${OUT}.tmp "${body}")
+file(COPY_FILE ${OUT}.tmp ${OUT} ONLY_IF_DIFFERENT)

@@ -1,0 +1,205 @@
+// The live channel: the event stream (SSE) and the socket (/ws) with its chat frames.
+// Bus messages arrive on worker threads and are posted to the session's I/O thread, where a
+// queue and a wake-up timer feed one writer.
+#include <deque>
+#include <set>
+
+#include <spdlog/spdlog.h>
+
+#include "http/guard.h"
+#include "net/beast.h"
+#include "util/json_body.h"
+
+namespace orvex::net {
+namespace {
+
+constexpr auto kKeepAlive = std::chrono::seconds(15);
+constexpr auto kTokenPace = std::chrono::milliseconds(15);
+
+struct Outbox {
+    explicit Outbox(asio::any_io_executor ex) : wake(ex) {}
+    std::deque<std::string> queue;
+    asio::steady_timer wake;
+    bool closed = false;
+    std::set<std::string> stopped_sessions;  // chat_stop received
+
+    void push(std::string text) {
+        queue.push_back(std::move(text));
+        wake.cancel();
+    }
+};
+
+// Subscribes `box` to the bus for the life of the guard.
+struct Subscription {
+    Subscription(live::EventBus& bus, std::shared_ptr<Outbox> box, bool sse)
+        : bus_(bus),
+          id_(bus.subscribe([box, sse, ex = box->wake.get_executor()](const live::LiveMessage& m) {
+              if (m.topic_event && !sse) return;
+              std::string text = !sse ? m.json
+                                 : m.topic_event ? "event: orvex-event\ndata: " + m.json + "\n\n"
+                                                 : "data: " + m.json + "\n\n";
+              asio::post(ex, [box, text = std::move(text)]() mutable { box->push(std::move(text)); });
+          })) {}
+    ~Subscription() { bus_.unsubscribe(id_); }
+    Subscription(const Subscription&) = delete;
+    Subscription& operator=(const Subscription&) = delete;
+
+private:
+    live::EventBus& bus_;
+    int id_;
+};
+
+std::vector<std::string> snapshot(App& app) {
+    std::vector<std::string> out;
+    if (auto agents = app.agents.list()) out.push_back(nlohmann::json{{"type", "agents"}, {"data", *agents}}.dump());
+    out.push_back(nlohmann::json{{"type", "stats"}, {"data", app.stats()}}.dump());
+    return out;
+}
+
+asio::awaitable<void> write_http_error(beast::tcp_stream& stream, const BeastRequest& req, int status,
+                                       const std::string& message) {
+    bhttp::response<bhttp::string_body> res{static_cast<bhttp::status>(status), req.version()};
+    res.set(bhttp::field::content_type, "application/json");
+    res.keep_alive(false);
+    res.body() = nlohmann::json{{"error", message}}.dump();
+    res.prepare_payload();
+    beast::error_code ec;
+    co_await bhttp::async_write(stream, res, asio::redirect_error(asio::use_awaitable, ec));
+}
+
+// Waits for the next queued text, or for the keep-alive period (empty result).
+asio::awaitable<std::optional<std::string>> next_text(Outbox& box) {
+    if (box.queue.empty()) {
+        box.wake.expires_after(kKeepAlive);
+        beast::error_code ec;
+        co_await box.wake.async_wait(asio::redirect_error(asio::use_awaitable, ec));
+    }
+    if (box.queue.empty()) co_return std::nullopt;
+    auto text = std::move(box.queue.front());
+    box.queue.pop_front();
+    co_return text;
+}
+
+}  // namespace
+
+asio::awaitable<void> run_event_stream(beast::tcp_stream& stream, const BeastRequest& breq,
+                                       ServerContext& ctx) {
+    auto req = to_request(breq);
+    auto user = req ? ctx.app.router.authenticate(*req, true) : std::unexpected(std::string("bad target"));
+    if (!user) {
+        co_await write_http_error(stream, breq, 401, user.error());
+        co_return;
+    }
+    auto box = std::make_shared<Outbox>(co_await asio::this_coro::executor);
+    Subscription sub(ctx.app.bus, box, true);
+    auto initial = co_await on_workers(ctx, [&] { return snapshot(ctx.app); });
+    for (auto& text : initial) {
+        box->queue.push_back("data: " + text + "\n\n");
+    }
+    bhttp::response<bhttp::empty_body> res{bhttp::status::ok, breq.version()};
+    res.set(bhttp::field::content_type, "text/event-stream");
+    res.set(bhttp::field::cache_control, "no-cache");
+    for (const auto& [k, v] : http::cors_headers(breq[bhttp::field::origin])) res.set(k, v);
+    res.keep_alive(false);
+    bhttp::response_serializer<bhttp::empty_body> sr(res);
+    beast::error_code ec;
+    co_await bhttp::async_write_header(stream, sr, asio::redirect_error(asio::use_awaitable, ec));
+    std::string text = "retry: 3000\n\n";
+    while (!ec) {
+        co_await asio::async_write(stream.socket(), asio::buffer(text),
+                                   asio::redirect_error(asio::use_awaitable, ec));
+        auto next = co_await next_text(*box);
+        text = next ? std::move(*next) : std::string(": keep-alive\n\n");
+    }
+}
+
+namespace {
+
+using WebSocket = beast::websocket::stream<beast::tcp_stream>;
+
+asio::awaitable<void> socket_writer(std::shared_ptr<WebSocket> ws, std::shared_ptr<Outbox> box) {
+    beast::error_code ec;
+    while (!box->closed) {
+        auto next = co_await next_text(*box);
+        if (!next || box->closed) continue;
+        ws->text(true);
+        co_await ws->async_write(asio::buffer(*next), asio::redirect_error(asio::use_awaitable, ec));
+        if (ec) box->closed = true;
+    }
+}
+
+asio::awaitable<void> stream_chat(ServerContext& ctx, std::shared_ptr<Outbox> box, std::string session,
+                                  std::string message, std::string org) {
+    auto turn = co_await on_workers(ctx, [&] { return ctx.app.chat.answer(session, message, org); });
+    box->stopped_sessions.erase(session);
+    asio::steady_timer pace(co_await asio::this_coro::executor);
+    for (const auto& piece : turn.pieces) {
+        if (box->closed || box->stopped_sessions.contains(session)) break;
+        box->push(nlohmann::json{{"type", "chat_token"}, {"sessionId", session}, {"content", piece}}.dump());
+        pace.expires_after(kTokenPace);
+        beast::error_code ec;
+        co_await pace.async_wait(asio::redirect_error(asio::use_awaitable, ec));
+    }
+    box->push(turn.done.dump());
+    if (turn.action && !box->stopped_sessions.contains(session)) box->push(turn.action->dump());
+}
+
+asio::awaitable<void> confirm_chat(ServerContext& ctx, std::shared_ptr<Outbox> box, nlohmann::json frame) {
+    auto result = co_await on_workers(ctx, [&] {
+        return ctx.app.chat.confirm(str_member(frame, "sessionId"), str_member(frame, "actionId"),
+                                    frame.value("confirmed", false));
+    });
+    box->push(result.dump());
+}
+
+void on_frame(ServerContext& ctx, const std::shared_ptr<Outbox>& box, const std::string& text,
+              const http::AuthUser& user) {
+    auto frame = parse_json_object(text);
+    if (!frame) return box->push(nlohmann::json{{"type", "error"}, {"error", frame.error()}}.dump());
+    const auto type = str_member(*frame, "type");
+    const auto session = str_member(*frame, "sessionId");
+    auto ex = box->wake.get_executor();
+    if (type == "chat" && !session.empty()) {
+        asio::co_spawn(ex, stream_chat(ctx, box, session, str_member(*frame, "message"), user.org_id),
+                       asio::detached);
+    } else if (type == "chat_stop") {
+        box->stopped_sessions.insert(session);
+    } else if (type == "chat_confirm") {
+        asio::co_spawn(ex, confirm_chat(ctx, box, *frame), asio::detached);
+    } else if (!session.empty()) {
+        box->push(nlohmann::json{{"type", "chat_error"}, {"sessionId", session},
+                                 {"error", "Unknown message type"}}.dump());
+    }
+}
+
+}  // namespace
+
+asio::awaitable<void> run_websocket(beast::tcp_stream stream, BeastRequest breq, ServerContext& ctx) {
+    auto req = to_request(breq);
+    auto user = req ? ctx.app.router.authenticate(*req, true) : std::unexpected(std::string("bad target"));
+    if (!user) {
+        co_await write_http_error(stream, breq, 401, user.error());
+        co_return;
+    }
+    // Shared with the writer, which may still be finishing a write when the reader stops.
+    auto ws = std::make_shared<WebSocket>(std::move(stream));
+    ws->set_option(beast::websocket::stream_base::timeout::suggested(beast::role_type::server));
+    ws->read_message_max(256 * 1024);
+    beast::error_code ec;
+    co_await ws->async_accept(breq, asio::redirect_error(asio::use_awaitable, ec));
+    if (ec) co_return;
+    auto box = std::make_shared<Outbox>(co_await asio::this_coro::executor);
+    Subscription sub(ctx.app.bus, box, false);
+    asio::co_spawn(box->wake.get_executor(), socket_writer(ws, box), asio::detached);
+    beast::flat_buffer buffer;
+    while (!box->closed) {
+        co_await ws->async_read(buffer, asio::redirect_error(asio::use_awaitable, ec));
+        if (ec) break;
+        on_frame(ctx, box, beast::buffers_to_string(buffer.data()), *user);
+        buffer.consume(buffer.size());
+    }
+    box->closed = true;
+    box->wake.cancel();
+}
+
+}  // namespace orvex::net

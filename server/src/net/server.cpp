@@ -1,0 +1,59 @@
+#include "net/server.h"
+
+#include <spdlog/spdlog.h>
+
+#include "net/beast.h"
+
+namespace orvex::net {
+namespace {
+
+void log_session_end(std::exception_ptr e) {
+    if (!e) return;
+    try {
+        std::rethrow_exception(e);
+    } catch (const std::exception& ex) {
+        spdlog::debug("connection ended: {}", ex.what());
+    }
+}
+
+asio::awaitable<void> accept_loop(tcp::acceptor& acceptor, ServerContext& ctx) {
+    for (;;) {
+        beast::error_code ec;
+        auto socket = co_await acceptor.async_accept(asio::redirect_error(asio::use_awaitable, ec));
+        if (ec) {
+            spdlog::warn("accept failed: {}", ec.message());
+            continue;
+        }
+        socket.set_option(tcp::no_delay(true), ec);
+        asio::co_spawn(acceptor.get_executor(), run_http_session(std::move(socket), ctx),
+                       log_session_end);
+    }
+}
+
+}  // namespace
+
+std::expected<void, std::string> run_server(App& app,
+                                            const std::function<void(std::uint16_t)>& on_listening) {
+    asio::io_context io(1);  // one I/O thread: the live sessions rely on it
+    asio::thread_pool workers(4);
+    ServerContext ctx{app, workers};
+    tcp::acceptor acceptor(io);
+    beast::error_code ec;
+    const tcp::endpoint ep(asio::ip::make_address_v4("127.0.0.1"), app.options.port);
+    acceptor.open(ep.protocol(), ec);
+    if (!ec) acceptor.set_option(asio::socket_base::reuse_address(true), ec);
+    if (!ec) acceptor.bind(ep, ec);
+    if (!ec) acceptor.listen(asio::socket_base::max_listen_connections, ec);
+    if (ec) {
+        return std::unexpected("cannot listen on 127.0.0.1:" + std::to_string(app.options.port) +
+                               ": " + ec.message());
+    }
+    app.port = acceptor.local_endpoint().port();
+    asio::co_spawn(io, accept_loop(acceptor, ctx), asio::detached);
+    on_listening(app.port);
+    io.run();
+    workers.join();
+    return {};
+}
+
+}  // namespace orvex::net

@@ -1,0 +1,17 @@
+#pragma once
+// Reading request bodies: a body that is not a JSON object is the caller's 400.
+#include <expected>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace orvex {
+
+// An empty body reads as {} (the console posts bodiless requests with a JSON content type).
+std::expected<nlohmann::json, std::string> parse_json_object(std::string_view body);
+
+// Member `key` as text, or `fallback` when absent or not a string.
+std::string str_member(const nlohmann::json& obj, std::string_view key, std::string fallback = {});
+
+}  // namespace orvex
