@@ -3,6 +3,7 @@
 (() => {
   'use strict';
   document.addEventListener('DOMContentLoaded', () => {
+    if (!document.body) return;
     document.body.addEventListener('click', (event) => {
       if (event.defaultPrevented) return;
       const anchor = event.target instanceof Element ? event.target.closest('a') : null;
