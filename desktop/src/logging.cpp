@@ -138,13 +138,15 @@ void add_file(const std::filesystem::path& dir, const std::string& file_name) {
         get(platform).warn("log file in {} not available: {}", dir.string(), e.what());
         return;
     }
+    add_sink(sink);
+}
+
+void add_sink(spdlog::sink_ptr sink) {
     Registry& r = registry();
     std::lock_guard lock(r.mutex);
-    // Called during start-up, before other threads log.
+    // Called during start-up (or a test's set-up), before other threads log.
     r.sinks.push_back(with_layout(sink));
-    for (auto& [name, logger] : r.loggers) {
-        logger->sinks().push_back(sink);
-    }
+    for (auto& [name, logger] : r.loggers) logger->sinks().push_back(sink);
 }
 
 spdlog::logger& get(std::string_view target) {

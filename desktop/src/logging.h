@@ -37,6 +37,9 @@ ColorStyle parse_style(std::string_view text);
 // Installs the logger from the environment. Safe to call more than once (later calls are no-ops).
 void init();
 
+// Adds a sink to every target, present and future (a log file, a test's capture).
+void add_sink(spdlog::sink_ptr sink);
+
 // Adds a size-rotated log file in `dir` to every target, present and future.
 void add_file(const std::filesystem::path& dir, const std::string& file_name);
 

@@ -27,6 +27,10 @@ struct Application::Impl {
     bool exiting = false;
     int exit_code = 0;
 
+    // Scripts that wait for the view's current load to end (UI thread only): a script run on a
+    // document that a pending load then replaces would be lost.
+    std::map<WebKitWebView*, std::vector<std::string>> pending_scripts;
+
     // Label -> window; written on the UI thread, read for existence from any thread.
     std::mutex windows_mutex;
     std::map<std::string, std::pair<GtkWindow*, WebKitWebView*>, std::less<>> windows;
@@ -50,9 +54,13 @@ public:
     GtkWindowOps(Application::Impl* impl, std::string label) : impl_(impl), label_(std::move(label)) {}
     bool exists() override { return impl_->find(label_).first != nullptr; }
     void eval(std::string script) override {
-        on_window([s = std::move(script)](GtkWindow*, WebKitWebView* view) {
-            webkit_web_view_evaluate_javascript(view, s.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+        on_window([impl = impl_, s = std::move(script)](GtkWindow*, WebKitWebView* view) {
+            if (webkit_web_view_is_loading(view)) impl->pending_scripts[view].push_back(s);
+            else run_script(view, s);
         });
+    }
+    static void run_script(WebKitWebView* view, const std::string& script) {
+        webkit_web_view_evaluate_javascript(view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
     }
     void show() override {
         on_window([](GtkWindow* w, WebKitWebView*) { gtk_widget_show(GTK_WIDGET(w)); });
@@ -138,6 +146,18 @@ void create_main_window(Application::Impl* impl) {
     g_signal_connect(window, "focus-in-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
                          static_cast<Application::Impl*>(data)->emit({RunEventKind::window_focused, "main"});
                          return FALSE;
+                     }),
+                     impl);
+    // Our own error page stands in for the engine's "could not connect" page.
+    g_signal_connect(view, "load-failed",
+                     G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer) -> gboolean { return TRUE; }),
+                     nullptr);
+    g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView* v, WebKitLoadEvent event, gpointer data) {
+                         if (event != WEBKIT_LOAD_FINISHED) return;
+                         auto* self = static_cast<Application::Impl*>(data);
+                         auto scripts = std::move(self->pending_scripts[v]);
+                         self->pending_scripts.erase(v);
+                         for (const auto& script : scripts) GtkWindowOps::run_script(v, script);
                      }),
                      impl);
     g_signal_connect(view, "close", G_CALLBACK(+[](WebKitWebView* v, gpointer) {

@@ -1,0 +1,194 @@
+"""Drives the real shell in tests: a copy of the built program in a temporary resource
+directory with the fake server (or none), a private data home, and WebDriver on its window.
+
+Runs under its own Xvfb and session bus (scripts/under-xvfb.sh). Standard library only.
+"""
+import json
+import os
+import shutil
+import signal
+import socket
+import subprocess
+import tempfile
+import time
+import urllib.error
+import urllib.request
+
+SOURCE_DIR = os.environ.get("ORVEX_SOURCE_DIR", os.path.abspath(os.path.join(os.path.dirname(__file__), "../../..")))
+BUILD_DIR = os.environ.get("ORVEX_BUILD_DIR", os.path.join(SOURCE_DIR, "build"))
+SHELL_BIN = os.path.join(BUILD_DIR, "bin", "kestravane-orvex-desktop")
+FAKE_SERVER = os.path.join(SOURCE_DIR, "desktop", "tests", "fixtures", "fake_server.py")
+DATA_ID = "com.kestravane.orvex.desktop"
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def wait_until(predicate, timeout=30.0, step=0.05, what="condition"):
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        value = predicate()
+        if value:
+            return value
+        time.sleep(step)
+    raise AssertionError(f"timed out after {timeout}s waiting for {what}")
+
+
+def process_gone(pid):
+    """True when the process no longer runs (absent, or a zombie nobody reaped yet)."""
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            return f.read().split(") ", 1)[1].startswith("Z")
+    except OSError:
+        return True
+
+
+class Install:
+    """A temporary installation: app/ with the shell and binaries/, and a data home."""
+
+    def __init__(self, mode=None, with_server=True, server=None):
+        self.root = tempfile.mkdtemp(prefix="orvex-e2e-")
+        self.app = os.path.join(self.root, "app")
+        self.binaries = os.path.join(self.app, "binaries")
+        self.data_home = os.path.join(self.root, "xdg")
+        os.makedirs(self.binaries)
+        os.makedirs(self.data_home)
+        shutil.copy2(SHELL_BIN, os.path.join(self.app, "kestravane-orvex-desktop"))
+        if with_server:
+            shutil.copy2(server or FAKE_SERVER, os.path.join(self.binaries, "kestravane-orvex-native"))
+            self.set_mode(mode or {"health": "ok"})
+        self.log_path = os.path.join(self.root, "shell.log")
+        self.procs = []
+
+    @property
+    def exe(self):
+        return os.path.join(self.app, "kestravane-orvex-desktop")
+
+    @property
+    def data_dir(self):
+        return os.path.join(self.data_home, DATA_ID)
+
+    def set_mode(self, mode):
+        with open(os.path.join(self.binaries, "fake-mode.json"), "w") as f:
+            json.dump(mode, f)
+
+    def env(self, **extra):
+        env = dict(os.environ)
+        env.update({"XDG_DATA_HOME": self.data_home, "ORVEX_LOG": "debug", "ORVEX_LOG_STYLE": "never",
+                    "NO_AT_BRIDGE": "1", "WEBKIT_DISABLE_COMPOSITING_MODE": "1"})
+        env.update(extra)
+        return env
+
+    def launch(self):
+        """Starts the shell directly; its log goes to shell.log."""
+        log = open(self.log_path, "ab")
+        proc = subprocess.Popen([self.exe], cwd=self.root, env=self.env(), stdout=log, stderr=log,
+                                stdin=subprocess.DEVNULL)
+        self.procs.append(proc)
+        return proc
+
+    def launches(self):
+        path = os.path.join(self.data_dir, "fake-server-launches.jsonl")
+        try:
+            with open(path) as f:
+                return [json.loads(line) for line in f if line.strip()]
+        except OSError:
+            return []
+
+    def log(self):
+        """The shell's own log file in the data home (written however the shell was started)."""
+        path = os.path.join(self.data_home, "Orvex Desktop", "logs", "orvex-desktop.log")
+        try:
+            with open(path, encoding="utf-8", errors="replace") as f:
+                return f.read()
+        except OSError:
+            return ""
+
+    def wait_log(self, text, timeout=30.0):
+        wait_until(lambda: text in self.log(), timeout, what=repr(text) + " in the shell's log")
+
+    def close(self):
+        for proc in self.procs:
+            if proc.poll() is None:
+                proc.kill()
+                proc.wait()
+        for launch in self.launches():
+            if not process_gone(launch["pid"]):
+                os.kill(launch["pid"], signal.SIGKILL)
+        shutil.rmtree(self.root, ignore_errors=True)
+
+
+class WebDriver:
+    """A WebDriver session on the shell's main window, through WebKitWebDriver."""
+
+    def __init__(self, install, timeout=60.0):
+        self.install = install
+        self.port = free_port()
+        self.log = open(os.path.join(install.root, "webdriver.log"), "ab")
+        # The driver hands its environment to the program it starts.
+        self.driver = subprocess.Popen(["WebKitWebDriver", f"--port={self.port}"], env=install.env(),
+                                       stdout=self.log, stderr=self.log, cwd=install.root)
+        wait_until(self._ready, 20, what="WebKitWebDriver to listen")
+        caps = {"capabilities": {"alwaysMatch": {"webkitgtk:browserOptions": {"binary": install.exe, "args": []}}}}
+        answer = self._call("POST", "/session", caps, timeout=timeout)
+        self.session = answer["value"]["sessionId"]
+
+    def _ready(self):
+        try:
+            urllib.request.urlopen(f"http://127.0.0.1:{self.port}/status", timeout=1).read()
+            return True
+        except (urllib.error.URLError, ConnectionError, OSError):
+            return False
+
+    def _call(self, method, path, body=None, timeout=30.0):
+        data = json.dumps(body).encode() if body is not None else None
+        req = urllib.request.Request(f"http://127.0.0.1:{self.port}{path}", data=data, method=method,
+                                     headers={"Content-Type": "application/json"})
+        try:
+            with urllib.request.urlopen(req, timeout=timeout) as resp:
+                return json.loads(resp.read() or b"{}")
+        except urllib.error.HTTPError as e:
+            raise AssertionError(f"WebDriver {method} {path}: {e.code} {e.read()[:500]!r}") from None
+
+    def current_url(self):
+        return self._call("GET", f"/session/{self.session}/url")["value"]
+
+    def evaluate(self, script, *args):
+        return self._call("POST", f"/session/{self.session}/execute/sync", {"script": script, "args": list(args)})["value"]
+
+    def page_text(self):
+        return self.evaluate("return document.body ? document.body.innerText : '';")
+
+    def wait_text(self, text, timeout=30.0):
+        def found():
+            try:
+                return text in self.page_text()
+            except AssertionError:
+                return False  # the page is being replaced
+        wait_until(found, timeout, what=repr(text) + " in the window")
+
+    def screenshot(self, path):
+        import base64
+        png = self._call("GET", f"/session/{self.session}/screenshot")["value"]
+        with open(path, "wb") as f:
+            f.write(base64.b64decode(png))
+
+    def close_window(self):
+        try:
+            self._call("DELETE", f"/session/{self.session}/window", timeout=10)
+        except (AssertionError, OSError):
+            pass
+
+    def quit(self):
+        try:
+            self._call("DELETE", f"/session/{self.session}", timeout=10)
+        except (AssertionError, OSError):
+            pass
+        self.driver.terminate()
+        try:
+            self.driver.wait(10)
+        except subprocess.TimeoutExpired:
+            self.driver.kill()

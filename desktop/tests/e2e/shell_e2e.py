@@ -1,0 +1,110 @@
+"""End-to-end tests of the shell: the real program under Xvfb, a fake server it starts and
+kills, and its window read through WebDriver. Run one test: shell_e2e.py ShellTest.test_x"""
+import os
+import signal
+import subprocess
+import sys
+import time
+import unittest
+
+from harness import Install, WebDriver, process_gone, wait_until
+
+
+class ShellTest(unittest.TestCase):
+    def setUp(self):
+        self.install = None
+        self.driver = None
+
+    def tearDown(self):
+        if self.driver:
+            self.driver.quit()
+        if self.install:
+            if self._outcome.result.failures or self._outcome.result.errors:
+                sys.stderr.write("---- shell log ----\n" + self.install.log()[-6000:] + "\n")
+            self.install.close()
+
+    def start(self, **kw):
+        self.install = Install(**kw)
+        return self.install
+
+    def first_server(self):
+        return wait_until(lambda: self.install.launches(), 30, what="the server to start")[0]
+
+    def test_launches_the_server_with_its_command_line_and_kills_it_on_sigterm(self):
+        install = self.start()
+        shell = install.launch()
+        server = self.first_server()
+        port = server["args"][3]
+        self.assertEqual(server["args"], ["--headless", "--no-plugins", "--port", port, "--data-dir", install.data_dir])
+        self.assertEqual(server["cwd"], install.data_dir)
+        self.assertTrue(os.path.isdir(os.path.join(install.data_dir, "plugins")))
+        install.wait_log("Orvex server healthy after")
+        log = install.log()
+        url = f"http://127.0.0.1:{port}"
+        self.assertIn(f"Orvex Desktop: spawning JVM sidecar on {url}", log)
+        self.assertIn(f'spawn_sidecar(native, no plugin-host bundled): bin="{install.binaries}/kestravane-orvex-native" port={port}', log)
+        self.assertLess(log.index("spawning JVM sidecar"), log.index("spawn_sidecar(native"))
+
+        shell.send_signal(signal.SIGTERM)
+        self.assertEqual(shell.wait(30), 0)
+        self.assertTrue(process_gone(server["pid"]))
+        self.assertEqual(install.log().count("Orvex Desktop: shutting down JVM sidecar"), 1)
+
+    def test_a_killed_shell_leaves_no_server(self):
+        install = self.start()
+        shell = install.launch()
+        server = self.first_server()
+        install.wait_log("Orvex server healthy after")
+        shell.kill()
+        shell.wait(10)
+        wait_until(lambda: process_gone(server["pid"]), 10, what="the server to die with the shell")
+
+    def test_window_shows_the_servers_page_and_follows_a_restart(self):
+        install = self.start()
+        self.driver = WebDriver(install)
+        server = self.first_server()
+        port = server["args"][3]
+        self.driver.wait_text(f"fake console on port {port}")
+        self.assertEqual(self.driver.current_url(), f"http://127.0.0.1:{port}/")
+
+        os.kill(server["pid"], signal.SIGKILL)
+        wait_until(lambda: len(install.launches()) == 2, 30, what="the restart")
+        self.assertEqual(install.launches()[1]["args"][3], port)
+        install.wait_log("supervisor: respawn successful")
+        self.driver.wait_text(f"fake console on port {port}")
+        self.assertEqual(self.driver.current_url(), f"http://127.0.0.1:{port}/")
+
+    def test_without_a_server_the_window_shows_the_startup_error(self):
+        install = self.start(with_server=False)
+        self.driver = WebDriver(install)
+        self.driver.wait_text("Orvex Desktop — startup error")
+        self.assertIn("Linux: ~/.local/share/Orvex Desktop/logs/", self.driver.page_text())
+        self.assertIn("Windows: %APPDATA%\\Orvex Desktop\\logs\\", self.driver.page_text())
+        install.wait_log("Orvex Desktop: failed to spawn JVM sidecar: neither native binary")
+        install.wait_log("supervisor: respawn failed (no current url)")
+
+    def test_a_second_launch_hands_over_and_exits(self):
+        install = self.start()
+        first = install.launch()
+        self.first_server()
+        install.wait_log("Orvex server healthy after")
+        second = subprocess.run([install.exe], env=install.env(), cwd=install.root, timeout=30,
+                                capture_output=True)
+        self.assertEqual(second.returncode, 0, second.stderr[-2000:])
+        install.wait_log("supervisor: kicked — running immediate probe")
+        time.sleep(1)
+        self.assertEqual(len(install.launches()), 1)
+        self.assertIsNone(first.poll())
+
+    def test_closing_the_window_quits_and_leaves_no_server(self):
+        install = self.start()
+        self.driver = WebDriver(install)
+        server = self.first_server()
+        self.driver.wait_text("fake console on port")
+        self.driver.close_window()
+        wait_until(lambda: process_gone(server["pid"]), 20, what="the server to stop after the window closed")
+        install.wait_log("Orvex Desktop: shutting down JVM sidecar")
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
