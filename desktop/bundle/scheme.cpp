@@ -3,11 +3,19 @@
 #include <libsoup/soup.h>
 
 #include "app_config.h"
+#include "capability.h"
 #include "asset.h"
 #include "logging.h"
 
 namespace orvex::bundle {
 namespace {
+
+// The web view's own origin: the console page it shows, when that page is one of ours.
+std::string allowed_origin(WebKitURISchemeRequest* request) {
+    WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
+    const char* uri = view ? webkit_web_view_get_uri(view) : nullptr;
+    return orvex::config::scheme_cors_origin(orvex::config::default_capability(), uri ? uri : "");
+}
 
 void finish(WebKitURISchemeRequest* request, guint status, std::string body, std::string_view mime,
             const std::optional<std::string>& csp) {
@@ -22,7 +30,7 @@ void finish(WebKitURISchemeRequest* request, guint status, std::string body, std
     webkit_uri_scheme_response_set_content_type(response, std::string(mime).c_str());
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
     if (csp) soup_message_headers_append(headers, "Content-Security-Policy", csp->c_str());
-    soup_message_headers_append(headers, "Access-Control-Allow-Origin", std::string(scheme_origin).c_str());
+    soup_message_headers_append(headers, "Access-Control-Allow-Origin", allowed_origin(request).c_str());
     webkit_uri_scheme_response_set_http_headers(response, headers);
     webkit_uri_scheme_request_finish_with_response(request, response);
     g_object_unref(response);

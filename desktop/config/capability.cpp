@@ -197,6 +197,14 @@ bool is_allowed(const Capability& capability, const CallSite& site, std::string_
     });
 }
 
+std::string scheme_cors_origin(const Capability& capability, std::string_view page_url) {
+    const auto page = parse_page_url(page_url);
+    if (!page || page->has_userinfo) return "desktop://localhost";
+    const bool remote_ok = std::ranges::any_of(capability.remote_urls, [&](auto p) { return glob_match(p, canonical(*page)); });
+    if (!remote_ok) return "desktop://localhost";
+    return page->scheme + "://" + page->host + (page->port.empty() ? "" : ":" + page->port);
+}
+
 std::string refused_text(std::string_view command) {
     return "Command " + std::string(command) + " not allowed by ACL";
 }

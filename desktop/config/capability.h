@@ -50,6 +50,10 @@ bool glob_match(std::string_view pattern, std::string_view text);
 // by its own address and must share the top page's origin: an iframe never borrows rights.
 bool is_allowed(const Capability& capability, const CallSite& site, std::string_view command);
 
+// The origin the shell's own scheme names in Access-Control-Allow-Origin for a view showing
+// `page_url`: that page's origin when the capability admits it, else the scheme's own origin.
+std::string scheme_cors_origin(const Capability& capability, std::string_view page_url);
+
 // "Command {name} not allowed by ACL" / "Command {name} not found".
 std::string refused_text(std::string_view command);
 std::string not_found_text(std::string_view command);

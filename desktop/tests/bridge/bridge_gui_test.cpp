@@ -183,6 +183,8 @@ TEST_F(BridgeInWebView, LoopbackPageSavesAndAnIframeFromAnotherPortIsRefused) {
                              "{ clearInterval(t); r(window.__frame); } }, 20); });");
     EXPECT_EQ(json::parse(frame, nullptr, false), refused("orvex_save_file"));
     EXPECT_FALSE(fs::exists(dir_ / "frame.json"));
+    EXPECT_EQ(w.run("return fetch('desktop://localhost/robots.txt').then(r => r.text(), e => 'failed: ' + e);"),
+              "\"Disallow: /\\n\"");
 }
 
 TEST_F(BridgeInWebView, PageFromAnotherAddressCanCallNothing) {
@@ -192,6 +194,7 @@ TEST_F(BridgeInWebView, PageFromAnotherAddressCanCallNothing) {
     for (const auto* command : {"orvex_save_file", "plugin:app|version", "plugin:event|listen", "orvex_open_url"})
         EXPECT_EQ(w.invoke(command, save_args), refused(command)) << command;
     EXPECT_TRUE(fs::is_empty(dir_));
+    EXPECT_EQ(w.run("return fetch('desktop://localhost/robots.txt').then(r => 'read', e => 'refused');"), "\"refused\"");
 }
 
 TEST_F(BridgeInWebView, OpenerAndEventFacilities) {

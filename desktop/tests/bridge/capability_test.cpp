@@ -80,6 +80,16 @@ TEST(Capability, RefusalTexts) {
     EXPECT_EQ(orvex::config::not_found_text("orvex_open_url"), "Command orvex_open_url not found");
 }
 
+TEST(Capability, SchemeNamesTheViewsOriginOnlyForTrustedPages) {
+    const auto& cap = orvex::config::default_capability();
+    EXPECT_EQ(orvex::config::scheme_cors_origin(cap, "http://127.0.0.1:41234/pipelines"), "http://127.0.0.1:41234");
+    EXPECT_EQ(orvex::config::scheme_cors_origin(cap, "http://localhost:9090/"), "http://localhost:9090");
+    EXPECT_EQ(orvex::config::scheme_cors_origin(cap, "desktop://localhost/index.html"), "desktop://localhost");
+    EXPECT_EQ(orvex::config::scheme_cors_origin(cap, "https://example.com/"), "desktop://localhost");
+    EXPECT_EQ(orvex::config::scheme_cors_origin(cap, "http://localhost:9090@evil.example/"), "desktop://localhost");
+    EXPECT_EQ(orvex::config::scheme_cors_origin(cap, ""), "desktop://localhost");
+}
+
 TEST(Glob, StarMatchesAnyRun) {
     using orvex::config::glob_match;
     EXPECT_TRUE(glob_match("http://localhost:*", "http://localhost:1/a/b"));
