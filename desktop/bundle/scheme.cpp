@@ -48,6 +48,9 @@ void on_request(WebKitURISchemeRequest* request, gpointer user_data) {
 } // namespace
 
 void register_scheme(WebKitWebContext* context, const Table& table) {
+    // A context takes a scheme once; later views of the same context already have it.
+    if (g_object_get_data(G_OBJECT(context), "orvex-desktop-scheme")) return;
+    g_object_set_data(G_OBJECT(context), "orvex-desktop-scheme", const_cast<Table*>(&table));
     const std::string name(scheme_name);
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
     webkit_security_manager_register_uri_scheme_as_secure(security, name.c_str());

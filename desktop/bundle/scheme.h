@@ -14,7 +14,7 @@ inline constexpr std::string_view scheme_name = "desktop";
 inline constexpr std::string_view scheme_origin = "desktop://localhost";
 
 // Registers the scheme (secure, CORS-enabled) on `context`, answering from `table`, which must
-// outlive the context.
+// outlive the context. Calling it again for the same context does nothing.
 void register_scheme(WebKitWebContext* context, const Table& table = embedded_console());
 
 } // namespace orvex::bundle
