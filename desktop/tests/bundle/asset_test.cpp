@@ -97,3 +97,13 @@ TEST(Brotli, RejectsTruncatedAndTrailingBytes) {
 }
 
 } // namespace
+
+TEST(EmbeddedConsole, HoldsAnIndexPageForEveryClientRoute) {
+    // Without it every fallback ends in "asset not found"; whatever was embedded must have one.
+    const auto& table = orvex::bundle::embedded_console();
+    ASSERT_NE(table.find("/index.html"), nullptr);
+    const auto page = get_asset(table, "/pipelines/list/", policy, counter_nonce);
+    ASSERT_TRUE(page) << page.error();
+    EXPECT_EQ(page->mime_type, "text/html");
+    EXPECT_EQ(page->bytes.find("__DESKTOP_"), std::string::npos);
+}
