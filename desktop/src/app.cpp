@@ -3,17 +3,23 @@
 #include <cstdio>
 #include <cstdlib>
 #include <pthread.h>
-#include <regex>
 
 #include "app_config.h"
 #include "logging.h"
 #include "paths.h"
 #include "platform/application.h"
+#include "platform/bridge.h"
+#include "scheme.h"
 #include "sidecar/launch.h"
 #include "sidecar/output_log.h"
 #include "sidecar/port.h"
 #include "sidecar/shutdown.h"
 #include "sidecar/supervisor.h"
+#include "tray/commands.h"
+#include "update/command_bindings.h"
+#include "update/guard.h"
+#include "update/http.h"
+#include "update/semver.h"
 
 namespace orvex {
 namespace {
@@ -31,9 +37,8 @@ struct Context {
 void* build_context(void* out) {
     auto* ctx = static_cast<Context*>(out);
     ctx->config = &config::app_config();
-    static const std::regex semver(R"(^(0|[1-9]\d*)\.(0|[1-9]\d*)\.(0|[1-9]\d*)(-[0-9A-Za-z.-]+)?(\+[0-9A-Za-z.-]+)?$)");
-    if (!std::regex_match(std::string(ctx->config->identity.version), semver))
-        ctx->error = "the configured version \"" + std::string(ctx->config->identity.version) + "\" is not a semantic version";
+    if (auto version = update::parse_semver(ctx->config->identity.version); !version)
+        ctx->error = "the configured version \"" + std::string(ctx->config->identity.version) + "\" is not a semantic version: " + version.error();
     return nullptr;
 }
 
@@ -71,7 +76,7 @@ std::expected<void, std::string> setup(platform::Application& app, const config:
                                        const std::shared_ptr<SidecarSupervisor>& sup) {
     const std::string version(config.identity.version);
     const std::filesystem::path data_dir = orvex_data_dir();
-    (void)version; // handed to the update guard's boot reconciliation
+    update::reconcile_on_boot(data_dir / "update-guard", version);
 
     const std::uint16_t port = sidecar::pick_free_port(sidecar::preferred_port).value_or(sidecar::preferred_port);
     const std::string url = sidecar::base_url(port);
@@ -90,6 +95,12 @@ std::expected<void, std::string> setup(platform::Application& app, const config:
     return {};
 }
 
+platform::CommandTable command_table() {
+    platform::CommandTable table = tray::command_table();
+    update::add_update_commands(table, update::default_update_settings());
+    return table;
+}
+
 void on_run_event(const platform::RunEvent& event, SidecarSupervisor& sup) {
     switch (event.kind) {
     case platform::RunEventKind::exit_requested:
@@ -106,6 +117,7 @@ void on_run_event(const platform::RunEvent& event, SidecarSupervisor& sup) {
 
 void run() {
     log::init();
+    update::ensure_ca_environment(); // before other threads read the environment
     if (auto dir = log_dir(current_data_dir_inputs())) log::add_file(*dir, "orvex-desktop.log");
     auto sup = std::make_shared<SidecarSupervisor>();
     const config::AppConfig& config = build_context_on_large_stack();
@@ -114,6 +126,11 @@ void run() {
     app.set_single_instance(orvex_data_dir().string(), [sup](platform::SecondLaunch) { on_second_launch(app, *sup); });
     for (const char* facility : {"child-process", "notification", "dialog", "opener", "updater"})
         app.add_facility(facility);
+    app.on_web_view_created([table = command_table()](WebKitWebContext* context, WebKitWebView* view,
+                                                        const std::string& label) {
+        bundle::register_scheme(context);
+        bridge::install(view, label, table);
+    });
     app.set_setup([sup, &config] { return setup(app, config, sup); });
     app.run([sup](const platform::RunEvent& event) { on_run_event(event, *sup); });
 }
