@@ -95,9 +95,19 @@ std::expected<void, std::string> setup(platform::Application& app, const config:
     return {};
 }
 
+update::UpdateSettings update_settings() {
+    update::UpdateSettings settings = update::default_update_settings();
+#ifdef ORVEX_AUTOMATION
+    // Test builds only: end-to-end tests point the updater at their own local endpoint and key.
+    if (const char* endpoint = std::getenv("ORVEX_TEST_UPDATE_ENDPOINT")) settings.endpoints = {endpoint};
+    if (const char* key = std::getenv("ORVEX_TEST_UPDATE_PUBKEY")) settings.pubkey = key;
+#endif
+    return settings;
+}
+
 platform::CommandTable command_table() {
     platform::CommandTable table = tray::command_table();
-    update::add_update_commands(table, update::default_update_settings());
+    update::add_update_commands(table, update_settings());
     return table;
 }
 

@@ -79,6 +79,7 @@ class Install:
         env = dict(os.environ)
         env.update({"XDG_DATA_HOME": self.data_home, "ORVEX_LOG": "debug", "ORVEX_LOG_STYLE": "never",
                     "NO_AT_BRIDGE": "1", "WEBKIT_DISABLE_COMPOSITING_MODE": "1"})
+        env.update(getattr(self, "extra_env", {}))
         env.update(extra)
         return env
 
@@ -159,6 +160,19 @@ class WebDriver:
     def evaluate(self, script, *args):
         return self._call("POST", f"/session/{self.session}/execute/sync", {"script": script, "args": list(args)})["value"]
 
+    def evaluate_async(self, script, *args, timeout=60.0):
+        """Runs `script` with a callback as its last argument; returns what it was called with."""
+        return self._call("POST", f"/session/{self.session}/execute/async",
+                          {"script": script, "args": list(args)}, timeout=timeout)["value"]
+
+    def invoke(self, command, args=None):
+        """Calls a shell command through the page's bridge: {"ok": value} or {"error": text}."""
+        return self.evaluate_async(
+            "const done = arguments[arguments.length - 1];"
+            "window.__DESKTOP_INTERNALS__.invoke(arguments[0], arguments[1])"
+            ".then(v => done({ok: v}), e => done({error: String(e && e.message !== undefined ? e.message : e)}));",
+            command, args or {})
+
     def page_text(self):
         return self.evaluate("return document.body ? document.body.innerText : '';")
 
@@ -192,3 +206,50 @@ class WebDriver:
             self.driver.wait(10)
         except subprocess.TimeoutExpired:
             self.driver.kill()
+
+
+class UpdateEndpoint:
+    """A local HTTPS update endpoint with a test certificate authority (made with openssl)."""
+
+    def __init__(self, root_dir):
+        self.dir = os.path.join(root_dir, "updates")
+        self.www = os.path.join(self.dir, "www")
+        os.makedirs(self.www)
+        self._certificates()
+        server = os.path.join(SOURCE_DIR, "desktop", "tests", "update", "update_server.py")
+        self.proc = subprocess.Popen(["/usr/bin/python3", server, "--root", self.www, "--cert", self.path("server.pem"),
+                                      "--key", self.path("server.key"), "--log", self.path("requests.log")],
+                                     stdout=subprocess.PIPE)
+        self.port = int(self.proc.stdout.readline())
+        self.url = f"https://127.0.0.1:{self.port}/storage/v1/object/public/manifests/latest.json"
+
+    def path(self, name):
+        return os.path.join(self.dir, name)
+
+    def _certificates(self):
+        def run(*argv):
+            subprocess.run(list(argv), check=True, capture_output=True)
+        curve = ["-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes"]
+        run("openssl", "req", "-x509", *curve, "-keyout", self.path("ca.key"), "-out", self.path("ca.pem"), "-days", "2",
+            "-subj", "/CN=Orvex E2E CA", "-addext", "basicConstraints=critical,CA:TRUE",
+            "-addext", "keyUsage=critical,keyCertSign,cRLSign")
+        run("openssl", "req", *curve, "-keyout", self.path("server.key"), "-out", self.path("server.csr"),
+            "-subj", "/CN=127.0.0.1")
+        with open(self.path("server.ext"), "w") as f:
+            f.write("subjectAltName=IP:127.0.0.1,DNS:localhost\nbasicConstraints=CA:FALSE\n"
+                    "keyUsage=critical,digitalSignature\nextendedKeyUsage=serverAuth\n")
+        run("openssl", "x509", "-req", "-in", self.path("server.csr"), "-CA", self.path("ca.pem"), "-CAkey",
+            self.path("ca.key"), "-CAcreateserial", "-out", self.path("server.pem"), "-days", "2",
+            "-extfile", self.path("server.ext"))
+
+    def answer_no_update(self):
+        manifest = os.path.join(self.www, "storage/v1/object/public/manifests/latest.json")
+        os.makedirs(os.path.dirname(manifest), exist_ok=True)
+        with open(manifest, "w") as f:
+            f.write("{}")
+        with open(manifest + ".status", "w") as f:
+            f.write("204")
+
+    def close(self):
+        self.proc.kill()
+        self.proc.wait()

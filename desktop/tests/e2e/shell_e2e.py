@@ -7,7 +7,7 @@ import sys
 import time
 import unittest
 
-from harness import Install, WebDriver, process_gone, wait_until
+from harness import Install, UpdateEndpoint, WebDriver, process_gone, wait_until
 
 
 class ShellTest(unittest.TestCase):
@@ -104,6 +104,20 @@ class ShellTest(unittest.TestCase):
         self.driver.close_window()
         wait_until(lambda: process_gone(server["pid"]), 20, what="the server to stop after the window closed")
         install.wait_log("Orvex Desktop: shutting down JVM sidecar")
+
+    def test_the_console_page_reaches_the_update_commands_through_the_bridge(self):
+        install = self.start()
+        endpoint = UpdateEndpoint(install.root)
+        self.addCleanup(endpoint.close)
+        endpoint.answer_no_update()
+        install.extra_env = {"ORVEX_TEST_UPDATE_ENDPOINT": endpoint.url, "SSL_CERT_FILE": endpoint.path("ca.pem")}
+        self.driver = WebDriver(install)
+        self.driver.wait_text("fake console on port")
+        self.assertEqual(self.driver.invoke("orvex_check_update"), {"ok": {"kind": "no_update"}})
+        self.assertEqual(self.driver.invoke("orvex_update_guard_status"),
+                         {"error": "Command orvex_update_guard_status not allowed by ACL"})
+        self.assertEqual(self.driver.invoke("orvex_open_url", {"url": "https://example.com"}),
+                         {"error": "Command orvex_open_url not found"})
 
 
 if __name__ == "__main__":
