@@ -22,7 +22,7 @@ TEST_F(Protection, HostMustBeOurLoopbackAddress) {
     const auto port = std::to_string(server.port());
     EXPECT_EQ(version_with({}, "localhost:" + port).status, 200);
     EXPECT_EQ(version_with({}, "127.0.0.1:" + port).status, 200);
-    for (auto bad : {"evil.example:" + port, std::string("127.0.0.1"), "localhost:1"}) {
+    for (const std::string& bad : std::vector<std::string>{"evil.example:" + port, "127.0.0.1", "localhost:1"}) {
         auto res = version_with({}, bad);
         EXPECT_EQ(res.status, 403) << bad;
         EXPECT_EQ(res.json()["error"], "Host not allowed");

@@ -185,11 +185,14 @@ asio::awaitable<void> run_websocket(beast::tcp_stream stream, BeastRequest breq,
     auto ws = std::make_shared<WebSocket>(std::move(stream));
     ws->set_option(beast::websocket::stream_base::timeout::suggested(beast::role_type::server));
     ws->read_message_max(256 * 1024);
+    // Subscribed before the handshake answer, so nothing published after it is missed.
+    auto box = std::make_shared<Outbox>(co_await asio::this_coro::executor);
+    Subscription sub(ctx.app.bus, box, false);
+    auto initial = co_await on_workers(ctx, [&] { return snapshot(ctx.app); });
+    for (auto& text : initial) box->queue.push_back(std::move(text));
     beast::error_code ec;
     co_await ws->async_accept(breq, asio::redirect_error(asio::use_awaitable, ec));
     if (ec) co_return;
-    auto box = std::make_shared<Outbox>(co_await asio::this_coro::executor);
-    Subscription sub(ctx.app.bus, box, false);
     asio::co_spawn(box->wake.get_executor(), socket_writer(ws, box), asio::detached);
     beast::flat_buffer buffer;
     while (!box->closed) {

@@ -52,14 +52,15 @@ std::string read_available(int fd, std::chrono::milliseconds timeout) {
 }  // namespace
 
 fs::path server_binary() {
+    // The environment wins; the build tree this was compiled in is the fallback.
     const char* build = std::getenv("ORVEX_BUILD_DIR");
-    if (!build) throw std::runtime_error("ORVEX_BUILD_DIR is not set");
+    if (!build) build = ORVEX_TEST_BUILD_DIR;
     return fs::path(build) / "bin" / "binaries" / "kestravane-orvex-native";
 }
 
 fs::path source_dir() {
     const char* src = std::getenv("ORVEX_SOURCE_DIR");
-    if (!src) throw std::runtime_error("ORVEX_SOURCE_DIR is not set");
+    if (!src) src = ORVEX_TEST_SOURCE_DIR;
     return src;
 }
 
