@@ -143,7 +143,10 @@ asio::awaitable<void> run_http_session(tcp::socket socket, ServerContext& ctx) {
         auto req = to_request(breq);
         // g++ 12 miscompiles co_await inside a conditional expression: keep it a statement.
         http::Response res = http::Response::error(400, "Malformed request target");
-        if (req) {
+        if (req && req->path == "/api/orvex/version") {
+            // Answered on the I/O thread: health probes must not wait behind password hashing.
+            res = handle(ctx.app, *req);
+        } else if (req) {
             res = co_await on_workers(ctx, [&] { return handle(ctx.app, *req); });
         }
         spdlog::debug("{} {} -> {}", std::string(breq.method_string()), req ? req->path : "?", res.status);
