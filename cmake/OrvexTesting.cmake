@@ -12,9 +12,12 @@ function(orvex_add_gtest)
     orvex_target_defaults(${T_NAME})
     target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
     set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    # Tests find the sources and the build tree through these (an ENVIRONMENT list does not
+    # survive test discovery's argument passing).
+    target_compile_definitions(${T_NAME} PRIVATE
+        ORVEX_TEST_SOURCE_DIR="${PROJECT_SOURCE_DIR}" ORVEX_TEST_BUILD_DIR="${CMAKE_BINARY_DIR}")
     gtest_discover_tests(${T_NAME}
         PROPERTIES LABELS ${T_LABEL} TIMEOUT ${T_TIMEOUT}
-        ENVIRONMENT "ORVEX_SOURCE_DIR=${PROJECT_SOURCE_DIR};ORVEX_BUILD_DIR=${CMAKE_BINARY_DIR}"
         DISCOVERY_TIMEOUT 60)
 endfunction()
 

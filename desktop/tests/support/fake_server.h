@@ -19,8 +19,7 @@ public:
         std::filesystem::create_directories(root_ / "app" / "binaries");
         std::filesystem::create_directories(root_ / "data");
         if (with_server) {
-            const char* src = std::getenv("ORVEX_SOURCE_DIR");
-            std::filesystem::copy_file(std::filesystem::path(src ? src : ".") / "desktop/tests/fixtures/fake_server.py",
+            std::filesystem::copy_file(std::filesystem::path(ORVEX_TEST_SOURCE_DIR) / "desktop/tests/fixtures/fake_server.py",
                                        server_path());
             std::ofstream(root_ / "app" / "binaries" / "fake-mode.json") << mode_json;
         }
