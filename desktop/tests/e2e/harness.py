@@ -185,10 +185,10 @@ class WebDriver:
         wait_until(found, timeout, what=repr(text) + " in the window")
 
     def screenshot(self, path):
-        import base64
-        png = self._call("GET", f"/session/{self.session}/screenshot")["value"]
-        with open(path, "wb") as f:
-            f.write(base64.b64decode(png))
+        """The X display as PNG (ImageMagick): WebKit's own snapshot waits for a frame that an
+        Xvfb window without compositing may never report."""
+        subprocess.run(["import", "-window", "root", path], check=True, timeout=30,
+                       env=dict(os.environ), capture_output=True)
 
     def close_window(self):
         try:

@@ -7,7 +7,7 @@ import sys
 import time
 import unittest
 
-from harness import Install, UpdateEndpoint, WebDriver, process_gone, wait_until
+from harness import BUILD_DIR, Install, UpdateEndpoint, WebDriver, process_gone, wait_until
 
 
 class ShellTest(unittest.TestCase):
@@ -118,6 +118,22 @@ class ShellTest(unittest.TestCase):
                          {"error": "Command orvex_update_guard_status not allowed by ACL"})
         self.assertEqual(self.driver.invoke("orvex_open_url", {"url": "https://example.com"}),
                          {"error": "Command orvex_open_url not found"})
+
+    def test_with_the_stand_in_server_the_window_shows_the_console(self):
+        server = os.path.join(BUILD_DIR, "bin", "binaries", "kestravane-orvex-native")
+        self.assertTrue(os.path.exists(server), "build the stand-in server first")
+        install = self.start(server=server)
+        self.driver = WebDriver(install)
+
+        def console_mounted():
+            try:
+                return self.driver.evaluate(
+                    "return document.title === 'Kestravane Orvex' && !!document.querySelector('#root > *');")
+            except AssertionError:
+                return False
+        wait_until(console_mounted, 45, what="the console to mount in the window")
+        self.assertRegex(self.driver.current_url(), r"^http://127\.0\.0\.1:\d+/")
+        install.wait_log("Orvex server healthy after")
 
 
 if __name__ == "__main__":
