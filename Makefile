@@ -2,7 +2,7 @@
 PRESET ?= $(if $(CI),ci,dev)
 JOBS ?= 2
 
-.PHONY: run test build deps console cmake clean
+.PHONY: run test build deps console cmake clean package
 
 run: build
 	scripts/run.sh
@@ -11,6 +11,10 @@ test: build
 	scripts/test-all.sh
 
 build: deps console cmake
+
+# The Debian package, built in build-package/ (release settings, bundle kind "deb").
+package: deps console
+	scripts/package.sh
 
 deps:
 	scripts/install-deps.sh
