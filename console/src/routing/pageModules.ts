@@ -1,4 +1,5 @@
 import type { ComponentType, LazyExoticComponent } from 'react';
+import { LoginPage } from '../pages/LoginPage/LoginPage';
 
 export type PageName =
   | 'LoginPage'
@@ -67,4 +68,6 @@ export type PageComponent = ComponentType | LazyExoticComponent<ComponentType>;
  * dashboard are imported directly because they belong to the entry module. A route whose page is
  * not registered shows the not-found page.
  */
-export const pageModules: Partial<Record<PageName, PageComponent>> = {};
+export const pageModules: Partial<Record<PageName, PageComponent>> = {
+  LoginPage,
+};

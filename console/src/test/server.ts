@@ -3,6 +3,7 @@ import { setupServer } from 'msw/node';
 
 // Quiet defaults for the background reads the layout makes; tests override what they look at.
 export const defaultHandlers = [
+  http.get('*/api/auth/users-exist', () => HttpResponse.json({ exists: true })),
   http.get('*/api/orvex/version', () => HttpResponse.json({ version: '2.7.9', dev: false })),
   http.get('*/api/orvex/settings', () => HttpResponse.json({ general: {} })),
   http.get('*/api/orvex/approvals', () => HttpResponse.json({ approvals: [] })),
