@@ -38,6 +38,8 @@ configure() {
     [[ -n $pubkey ]] && args+=("-DORVEX_UPDATE_PUBKEY=$pubkey")
     cmake "${args[@]}" >/dev/null
     nice -n 10 cmake --build "$build_dir" -j"$jobs" --target kestravane-orvex-desktop kestravane-orvex-native
+    grep -q 'bundle_kind = "deb"' "$build_dir/desktop/generated/build_settings.h" ||
+        die "the bundle kind deb was not stamped into the build settings"
 }
 
 # Prints WIDTHxHEIGHT from the PNG header (big-endian words at bytes 16 and 20).
