@@ -2,7 +2,7 @@
 PRESET ?= $(if $(CI),ci,dev)
 JOBS ?= 2
 
-.PHONY: run test build deps console cmake clean package
+.PHONY: run test build deps console cmake clean bench package
 
 run: build
 	scripts/run.sh
@@ -11,6 +11,9 @@ test: build
 	scripts/test-all.sh
 
 build: deps console cmake
+
+bench: build
+	scripts/bench.sh
 
 # The Debian package, built in build-package/ (release settings, bundle kind "deb").
 package: deps console

@@ -1,0 +1,145 @@
+"""Start-up, memory, recovery and soak of the shell's window against the bare WebKit baseline.
+Runs under Xvfb (scripts/under-xvfb.sh). Writes window.json for the table.
+  ORVEX_BENCH_RUNS (5)  start-up runs per program     ORVEX_BENCH_KILLS (5)  recoveries per mode
+  ORVEX_BENCH_SOAK (50) forced kills in the soak (0 skips it)"""
+import os
+import subprocess
+import time
+
+import common
+from common import harness, median, row
+
+import shell_soak  # from desktop/tests/e2e, on the path through common
+
+RUNS = int(os.environ.get("ORVEX_BENCH_RUNS", "5"))
+KILLS = int(os.environ.get("ORVEX_BENCH_KILLS", "5"))
+SOAK = int(os.environ.get("ORVEX_BENCH_SOAK", "50"))
+IDLE_S = 3.0  # the page is left alone this long before its memory is read
+ENV = {"WEBKIT_DISABLE_COMPOSITING_MODE": "1", "NO_AT_BRIDGE": "1"}  # the harness's mode, for both
+
+
+def baseline_run(url, keep=False):
+    """One baseline start: {load, paint, mounted} seconds after process start (+ the process)."""
+    env = dict(os.environ, **ENV)
+    proc = subprocess.Popen([os.path.join(common.BENCH_DIR, "bench_baseline"), url], env=env,
+                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    start = common.start_wall_time(proc.pid)
+    offset = time.time() - time.monotonic()
+    marks, deadline = {}, time.monotonic() + 60
+    while "mounted" not in marks and time.monotonic() < deadline:
+        line = proc.stdout.readline()
+        if not line:
+            break
+        what, t = line.split()
+        marks[what] = float(t) + offset - start
+    if "mounted" not in marks:
+        proc.kill()
+        proc.wait()
+        raise RuntimeError(f"the baseline did not mount the console: {marks}")
+    if not keep:
+        proc.kill()
+        proc.wait()
+        return marks, None
+    return marks, proc
+
+
+def shell_run(keep=False):
+    """One shell start through WebDriver: times after process start, phases from its log."""
+    session = shell_soak.Session()  # returns once the console is mounted
+    mounted = time.time()
+    try:
+        start = common.start_wall_time(session.shell)
+        timing = session.driver.evaluate("return [performance.timing.responseEnd, performance.timeOrigin];")
+        log = session.install.log()
+        spawning = common.log_times(log, "spawning JVM sidecar on")[0]
+        planned = common.log_times(log, "spawn_sidecar(")[0]
+        healthy = common.log_times(log, "Orvex server healthy after")[0]
+        response = timing[0] / 1000.0
+        phases = {"assembly": spawning - start, "server launch": planned - spawning,
+                  "health wait": healthy - planned, "navigation": response - healthy,
+                  "console boot": mounted - response}
+        result = {"mounted": mounted - start, "phases": phases}
+    except BaseException:
+        session.close()
+        raise
+    if not keep:
+        session.close()
+        return result, None
+    return result, session
+
+
+def memory(pids):
+    time.sleep(IDLE_S)
+    return common.tree_pss_mib(pids)
+
+
+def startup_and_memory(rows):
+    server = common.StandIn()
+    try:
+        base = []
+        for i in range(RUNS):
+            marks, proc = baseline_run(server.url, keep=(i == RUNS - 1))
+            base.append(marks)
+        base_pss, base_parts = memory([proc.pid, server.proc.pid])
+        proc.kill()
+        proc.wait()
+    finally:
+        server.close()
+    shells = []
+    for i in range(RUNS):
+        result, session = shell_run(keep=(i == RUNS - 1))
+        shells.append(result)
+    try:
+        shell_pss, shell_parts = memory([session.shell])
+    finally:
+        session.close()
+
+    b_load, b_paint, b_mount = (median([m[k] for m in base]) for k in ("load-finished", "first-paint", "mounted"))
+    s_mount = median([r["mounted"] for r in shells])
+    rows += [row("start-up", f"baseline: process start -> load finished (median of {RUNS})", b_load * 1000, "ms"),
+             row("start-up", "baseline: process start -> first non-white pixels", b_paint * 1000, "ms"),
+             row("start-up", "baseline: process start -> console mounted", b_mount * 1000, "ms"),
+             row("start-up", "shell: process start -> console mounted (own server)", s_mount * 1000, "ms"),
+             row("start-up", "ratio shell / baseline (console mounted)", s_mount / b_mount, "x")]
+    for phase in shells[0]["phases"]:
+        rows.append(row("start-up", f"  shell phase: {phase}", median([r["phases"][phase] for r in shells]) * 1000, "ms"))
+    rows += [row("memory", "baseline: PSS of UI + web + network + server (idle)", base_pss, "MiB",
+                 ", ".join(f"{k} {v:.0f}" for k, v in sorted(base_parts.items()))),
+             row("memory", "shell: PSS of shell + web + network + server (idle)", shell_pss, "MiB",
+                 ", ".join(f"{k} {v:.0f}" for k, v in sorted(shell_parts.items()))),
+             row("memory", "ratio shell / baseline", shell_pss / base_pss, "x")]
+
+
+def recovery(rows):
+    session = shell_soak.Session()
+    try:
+        for kick, label in ((False, "no kick"), (True, "second launch kicks")):
+            times = [session.kill_and_recover(kick) for _ in range(KILLS)]
+            rows += [row("recovery", f"kill -> console back, {label}: median of {KILLS}", median(times) * 1000, "ms"),
+                     row("recovery", f"kill -> console back, {label}: maximum", max(times) * 1000, "ms")]
+    finally:
+        session.close()
+
+
+def soak(rows):
+    result = shell_soak.soak(SOAK)
+    rss = result["rss_mib"]
+    rows += [row("soak", f"forced kills / recoveries (kicked)", f"{SOAK}/{result['recoveries']}"),
+             row("soak", "servers left after quitting", len(result["servers_left"])),
+             row("soak", "recovery median / max", f"{median(result['times']):.2f}/{max(result['times']):.2f}", "s"),
+             row("soak", f"shell RSS first -> last recovery (bound +{shell_soak.RSS_GROWTH_BOUND_MIB})",
+                 f"{rss[0]:.0f}->{rss[-1]:.0f}", "MiB")]
+
+
+def main():
+    rows = []
+    for part in (startup_and_memory, recovery) + ((soak,) if SOAK else ()):
+        try:
+            part(rows)
+        except Exception as e:  # one failed part still leaves the others in the table
+            rows.append(row(part.__name__, "FAILED", str(e)[:60]))
+    common.save("window", rows)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Runs every benchmark and prints one table (bench/README.md states each method).
+# ORVEX_BUILD_DIR: the build with the shell and the stand-in server (default build/);
+# ORVEX_BENCH_DIR: where bench_baseline and bench_assets are (default $ORVEX_BUILD_DIR/bench).
+set -uo pipefail
+cd "$(dirname "$0")/.."
+export ORVEX_SOURCE_DIR=$PWD
+export ORVEX_BUILD_DIR=${ORVEX_BUILD_DIR:-$PWD/build}
+export ORVEX_BENCH_DIR=${ORVEX_BENCH_DIR:-$ORVEX_BUILD_DIR/bench}
+export ORVEX_BENCH_RESULTS=${ORVEX_BENCH_RESULTS:-$(mktemp -d /tmp/orvex-bench.XXXXXX)}
+rm -f "$ORVEX_BENCH_RESULTS"/*.json
+
+for program in "$ORVEX_BUILD_DIR/bin/kestravane-orvex-desktop" "$ORVEX_BUILD_DIR/bin/binaries/kestravane-orvex-native" \
+               "$ORVEX_BENCH_DIR/bench_baseline" "$ORVEX_BENCH_DIR/bench_assets"; do
+    [[ -x $program ]] || { echo "bench: $program is missing; run make build" >&2; exit 1; }
+done
+
+# Each step is bounded; one that fails leaves "NO RESULT" in the table and the others run.
+echo "== desktop:// asset serving (Google Benchmark)"
+timeout 120 "$ORVEX_BENCH_DIR/bench_assets" --benchmark_min_time=0.5 \
+    --benchmark_out="$ORVEX_BENCH_RESULTS/assets-raw.json" --benchmark_out_format=json &&
+    python3 bench/assets.py "$ORVEX_BENCH_RESULTS/assets-raw.json"
+echo "== stand-in server"
+timeout 180 python3 bench/server.py
+echo "== console"
+timeout 180 python3 bench/console.py
+echo "== window: start-up, memory, recovery, soak"
+timeout 600 scripts/under-xvfb.sh python3 bench/window.py
+
+python3 bench/report.py "$ORVEX_BENCH_RESULTS" assets server console window
