@@ -1,4 +1,4 @@
-import type { ComponentType, LazyExoticComponent } from 'react';
+import { lazy, type ComponentType, type LazyExoticComponent } from 'react';
 import { LoginPage } from '../pages/LoginPage/LoginPage';
 
 export type PageName =
@@ -70,4 +70,5 @@ export type PageComponent = ComponentType | LazyExoticComponent<ComponentType>;
  */
 export const pageModules: Partial<Record<PageName, PageComponent>> = {
   LoginPage,
+  SetupPage: lazy(() => import('../pages/SetupPage/SetupPage')),
 };

@@ -1,7 +1,7 @@
 import { useState, type FormEvent, type ReactElement } from 'react';
 import { useTranslation } from 'react-i18next';
 import { loginErrorText } from './loginErrors';
-import { TextField } from './TextField';
+import { TextField } from '../../components/TextField';
 import { useLoginSubmit, type LoginFields, type LoginMode } from './useLoginSubmit';
 
 const emptyFields: LoginFields = {
