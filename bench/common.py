@@ -26,12 +26,13 @@ def median(values):
     return statistics.median(values) if values else float("nan")
 
 
-def save(name, rows):
-    """rows: [{"area", "metric", "value", "unit", "note"}]; bench.sh prints them as one table."""
+def save(name, rows, echo_from=0):
+    """rows: [{"area", "metric", "value", "unit", "note"}]; bench.sh prints them as one table.
+    Echoes rows[echo_from:] as they come."""
     os.makedirs(RESULTS_DIR, exist_ok=True)
     with open(os.path.join(RESULTS_DIR, name + ".json"), "w") as f:
         json.dump(rows, f, indent=1)
-    for r in rows:
+    for r in rows[echo_from:]:
         print(f"{r['area']:>10} | {r['metric']:<52} | {r['value']:>12} {r.get('unit', '')}", flush=True)
 
 

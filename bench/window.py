@@ -3,7 +3,9 @@ Runs under Xvfb (scripts/under-xvfb.sh). Writes window.json for the table.
   ORVEX_BENCH_RUNS (5)  start-up runs per program     ORVEX_BENCH_KILLS (5)  recoveries per mode
   ORVEX_BENCH_SOAK (50) forced kills in the soak (0 skips it)"""
 import os
+import queue
 import subprocess
+import threading
 import time
 
 import common
@@ -14,6 +16,7 @@ import shell_soak  # from desktop/tests/e2e, on the path through common
 RUNS = int(os.environ.get("ORVEX_BENCH_RUNS", "5"))
 KILLS = int(os.environ.get("ORVEX_BENCH_KILLS", "5"))
 SOAK = int(os.environ.get("ORVEX_BENCH_SOAK", "50"))
+START_LIMIT_S = 90  # bounds one start on a very busy machine
 IDLE_S = 3.0  # the page is left alone this long before its memory is read
 ENV = {"WEBKIT_DISABLE_COMPOSITING_MODE": "1", "NO_AT_BRIDGE": "1"}  # the harness's mode, for both
 
@@ -25,10 +28,15 @@ def baseline_run(url, keep=False):
                             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
     start = common.start_wall_time(proc.pid)
     offset = time.time() - time.monotonic()
-    marks, deadline = {}, time.monotonic() + 60
+    lines = queue.Queue()  # a reader thread, so that the deadline holds while no line comes
+    threading.Thread(target=lambda: [lines.put(x) for x in proc.stdout] + [lines.put(None)], daemon=True).start()
+    marks, deadline = {}, time.monotonic() + START_LIMIT_S
     while "mounted" not in marks and time.monotonic() < deadline:
-        line = proc.stdout.readline()
-        if not line:
+        try:
+            line = lines.get(timeout=1.0)
+        except queue.Empty:
+            continue
+        if line is None:
             break
         what, t = line.split()
         marks[what] = float(t) + offset - start
@@ -134,11 +142,12 @@ def soak(rows):
 def main():
     rows = []
     for part in (startup_and_memory, recovery) + ((soak,) if SOAK else ()):
+        done = len(rows)
         try:
             part(rows)
         except Exception as e:  # one failed part still leaves the others in the table
             rows.append(row(part.__name__, "FAILED", str(e)[:60]))
-    common.save("window", rows)
+        common.save("window", rows, done)  # after each part: a timeout in a later one keeps these
 
 
 if __name__ == "__main__":
