@@ -84,6 +84,13 @@ def memory(pids):
 def startup_and_memory(rows):
     server = common.StandIn()
     try:
+        # One discarded start of each program first: the session's accessibility bus is started
+        # on first use (a first web process can wait on it for tens of seconds) and the page
+        # cache is warmed for both alike.
+        try:
+            baseline_run(server.url)
+        except RuntimeError:
+            pass
         base = []
         for i in range(RUNS):
             marks, proc = baseline_run(server.url, keep=(i == RUNS - 1))
@@ -94,6 +101,7 @@ def startup_and_memory(rows):
     finally:
         server.close()
     shells = []
+    shell_run()  # discarded, as above
     for i in range(RUNS):
         result, session = shell_run(keep=(i == RUNS - 1))
         shells.append(result)
