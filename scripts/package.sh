@@ -34,8 +34,9 @@ build_dir=$(mkdir -p "$build_dir" && cd "$build_dir" && pwd)
 configure() {
     local args=(-S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVEX_AUTOMATION=OFF
         -DORVEX_BUNDLE_KIND=deb "-DORVEX_APP_VERSION=$version" "-DORVEX_CONSOLE_DIST=$root/dist")
-    [[ -n $endpoint ]] && args+=("-DORVEX_UPDATE_ENDPOINT=$endpoint")
-    [[ -n $pubkey ]] && args+=("-DORVEX_UPDATE_PUBKEY=$pubkey")
+    # Without an override the release values apply, also in a build directory that had one.
+    if [[ -n $endpoint ]]; then args+=("-DORVEX_UPDATE_ENDPOINT=$endpoint"); else args+=(-UORVEX_UPDATE_ENDPOINT); fi
+    if [[ -n $pubkey ]]; then args+=("-DORVEX_UPDATE_PUBKEY=$pubkey"); else args+=(-UORVEX_UPDATE_PUBKEY); fi
     cmake "${args[@]}" >/dev/null
     nice -n 10 cmake --build "$build_dir" -j"$jobs" --target kestravane-orvex-desktop kestravane-orvex-native
     grep -q 'bundle_kind = "deb"' "$build_dir/desktop/generated/build_settings.h" ||
