@@ -8,7 +8,7 @@ export ORVEX_SOURCE_DIR=$PWD
 export ORVEX_BUILD_DIR=${ORVEX_BUILD_DIR:-$PWD/build}
 export ORVEX_BENCH_DIR=${ORVEX_BENCH_DIR:-$ORVEX_BUILD_DIR/bench}
 export ORVEX_BENCH_RESULTS=${ORVEX_BENCH_RESULTS:-$(mktemp -d /tmp/orvex-bench.XXXXXX)}
-rm -f "$ORVEX_BENCH_RESULTS"/*.json
+mkdir -p "$ORVEX_BENCH_RESULTS" && rm -f "$ORVEX_BENCH_RESULTS"/*.json
 
 for program in "$ORVEX_BUILD_DIR/bin/kestravane-orvex-desktop" "$ORVEX_BUILD_DIR/bin/binaries/kestravane-orvex-native" \
                "$ORVEX_BENCH_DIR/bench_baseline" "$ORVEX_BENCH_DIR/bench_assets"; do
