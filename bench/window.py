@@ -16,6 +16,9 @@ import shell_soak  # from desktop/tests/e2e, on the path through common
 RUNS = int(os.environ.get("ORVEX_BENCH_RUNS", "5"))
 KILLS = int(os.environ.get("ORVEX_BENCH_KILLS", "5"))
 SOAK = int(os.environ.get("ORVEX_BENCH_SOAK", "50"))
+# The soak stops early at this many seconds after this program started (bench.sh kills it at 600).
+BUDGET_S = float(os.environ.get("ORVEX_BENCH_WINDOW_BUDGET", "540"))
+STARTED = time.monotonic()
 START_LIMIT_S = 90  # bounds one start on a very busy machine
 IDLE_S = 3.0  # the page is left alone this long before its memory is read
 ENV = {"WEBKIT_DISABLE_COMPOSITING_MODE": "1", "NO_AT_BRIDGE": "1"}  # the harness's mode, for both
@@ -138,9 +141,10 @@ def recovery(rows):
 
 
 def soak(rows):
-    result = shell_soak.soak(SOAK)
+    result = shell_soak.soak(SOAK, deadline=STARTED + BUDGET_S - 30)
     rss = result["rss_mib"]
-    rows += [row("soak", f"forced kills / recoveries (kicked)", f"{SOAK}/{result['recoveries']}"),
+    rows += [row("soak", "recoveries / forced kills asked (kicked; fewer: the time budget ended it)",
+                 f"{result['recoveries']}/{SOAK}"),
              row("soak", "servers left after quitting", len(result["servers_left"])),
              row("soak", "recovery median / max", f"{median(result['times']):.2f}/{max(result['times']):.2f}", "s"),
              row("soak", f"shell RSS first -> last recovery (bound +{shell_soak.RSS_GROWTH_BOUND_MIB})",

@@ -15,15 +15,15 @@ for program in "$ORVEX_BUILD_DIR/bin/kestravane-orvex-desktop" "$ORVEX_BUILD_DIR
     [[ -x $program ]] || { echo "bench: $program is missing; run make build" >&2; exit 1; }
 done
 
-# Each step is bounded; one that fails leaves "NO RESULT" in the table and the others run.
+# Each step is bounded (15 min in all); one that fails leaves "NO RESULT" in the table and the others run.
 echo "== desktop:// asset serving (Google Benchmark)"
-timeout 120 "$ORVEX_BENCH_DIR/bench_assets" --benchmark_min_time=0.5 \
+timeout 60 "$ORVEX_BENCH_DIR/bench_assets" --benchmark_min_time=0.5 \
     --benchmark_out="$ORVEX_BENCH_RESULTS/assets-raw.json" --benchmark_out_format=json &&
     python3 bench/assets.py "$ORVEX_BENCH_RESULTS/assets-raw.json"
 echo "== stand-in server"
-timeout 180 python3 bench/server.py
+timeout 90 python3 bench/server.py
 echo "== console"
-timeout 180 python3 bench/console.py
+timeout 150 python3 bench/console.py
 echo "== window: start-up, memory, recovery, soak"
 timeout 600 scripts/under-xvfb.sh python3 bench/window.py
 

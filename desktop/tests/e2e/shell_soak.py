@@ -123,11 +123,14 @@ class Session:
         self.install.close()
 
 
-def soak(kills, kick=True):
+def soak(kills, kick=True, deadline=None):
+    """`deadline` (time.monotonic()) ends the kills early; the benchmark uses it to stay bounded."""
     session = Session()
     try:
         times, rss = [], []
         for _ in range(kills):
+            if deadline is not None and time.monotonic() > deadline:
+                break
             times.append(session.kill_and_recover(kick))
             rss.append(rss_mib(session.shell))
         left = session.quit()
