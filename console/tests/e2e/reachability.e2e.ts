@@ -1,4 +1,4 @@
-import { expect, test } from './fixtures';
+import { expect, registerAdmin, test } from './fixtures';
 
 test('the disconnected banner appears while the server is stopped and goes when it is back', async ({
   page,
@@ -6,8 +6,10 @@ test('the disconnected banner appears while the server is stopped and goes when 
 }) => {
   // The page's own clock drives the 30 s probe; the network stays real.
   await page.clock.install();
+  // An account exists, so the sign-in page stays instead of moving on to the set-up.
+  await registerAdmin(orvex);
   await page.goto(`${orvex.url}/login`);
-  await expect(page.getByRole('heading', { name: 'Page not found' })).toBeVisible();
+  await expect(page.getByRole('button', { name: 'Sign in' })).toBeVisible();
   const banner = page.getByRole('alert').filter({ hasText: 'Backend disconnected' });
   await expect(banner).toHaveCount(0);
 

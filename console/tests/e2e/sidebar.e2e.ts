@@ -55,6 +55,8 @@ test('an analyst sees the analyst profile and is kept off administrator pages', 
 });
 
 test('a visitor without a session is sent to the sign-in page', async ({ page, orvex }) => {
+  await registerAdmin(orvex);
   await page.goto(`${orvex.url}/agents`);
   await expect(page).toHaveURL(`${orvex.url}/login`);
+  await expect(page.getByRole('button', { name: 'Sign in' })).toBeVisible();
 });
