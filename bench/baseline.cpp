@@ -84,8 +84,10 @@ gboolean check_mount(gpointer data) {
 void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
     auto* s = static_cast<State*>(data);
     if (event == WEBKIT_LOAD_COMMITTED) {
-        g_timeout_add(10, check_paint, s);
-        g_timeout_add(20, check_mount, s);
+        // Low priority: when a window grab takes longer than the interval on a busy machine, a
+        // default-priority timer would always be ready and starve WebKit's own sources.
+        g_timeout_add_full(G_PRIORITY_LOW, 20, check_paint, s, nullptr);
+        g_timeout_add_full(G_PRIORITY_LOW, 20, check_mount, s, nullptr);
     } else if (event == WEBKIT_LOAD_FINISHED) {
         report("load-finished");
     }

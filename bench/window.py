@@ -1,6 +1,6 @@
 """Start-up, memory, recovery and soak of the shell's window against the bare WebKit baseline.
 Runs under Xvfb (scripts/under-xvfb.sh). Writes window.json for the table.
-  ORVEX_BENCH_RUNS (5)  start-up runs per program     ORVEX_BENCH_KILLS (5)  recoveries per mode
+  ORVEX_BENCH_RUNS (5)  start-up runs per program     ORVEX_BENCH_KILLS (5)  recoveries per mode (0 skips)
   ORVEX_BENCH_SOAK (50) forced kills in the soak (0 skips it)"""
 import os
 import queue
@@ -153,7 +153,8 @@ def soak(rows):
 
 def main():
     rows = []
-    for part in (startup_and_memory, recovery) + ((soak,) if SOAK else ()):
+    parts = (startup_and_memory,) + ((recovery,) if KILLS else ()) + ((soak,) if SOAK else ())
+    for part in parts:
         done = len(rows)
         try:
             part(rows)
