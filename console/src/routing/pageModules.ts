@@ -71,4 +71,6 @@ export type PageComponent = ComponentType | LazyExoticComponent<ComponentType>;
 export const pageModules: Partial<Record<PageName, PageComponent>> = {
   LoginPage,
   SetupPage: lazy(() => import('../pages/SetupPage/SetupPage')),
+  PipelinesPage: lazy(() => import('../pages/PipelinesPage/PipelinesPage')),
+  PipelineDetailPage: lazy(() => import('../pages/PipelineDetailPage/PipelineDetailPage')),
 };
