@@ -160,9 +160,9 @@ void* tray_indicator(const void* owner) {
 void show_info_dialog(std::string title, std::string message) {
     platform::post_to_ui([title = std::move(title), message = std::move(message)] {
         GtkWidget* dialog =
-            gtk_message_dialog_new(nullptr, GTK_DIALOG_DESTROY_WITH_PARENT, GTK_MESSAGE_INFO, GTK_BUTTONS_OK, "%s", message.c_str());
+            gtk_message_dialog_new(nullptr, GtkDialogFlags{}, GTK_MESSAGE_INFO, GTK_BUTTONS_OK, "%s", message.c_str());
         gtk_window_set_title(GTK_WINDOW(dialog), title.c_str());
-        g_signal_connect(dialog, "response", G_CALLBACK(gtk_widget_destroy), nullptr);
+        g_signal_connect_swapped(dialog, "response", G_CALLBACK(gtk_widget_destroy), dialog);
         gtk_widget_show(dialog);
     });
 }

@@ -2,6 +2,7 @@
 #include "tray/tray.h"
 
 #include <dlfcn.h>
+#include <glib/gstdio.h>
 #include <gtk/gtk.h>
 
 #include <string>
@@ -53,6 +54,13 @@ TEST(TrayGui, BuildsOneIndicatorWithTheMenuAndHidesIt) {
     ASSERT_NE(indicator, nullptr) << ::testing::PrintToString(capture->lines());
     EXPECT_EQ(string_property(indicator, "id"), "main-tray");
     EXPECT_EQ(string_property(indicator, "status"), "Active");
+    // The icon is the window icon, written out as a file the indicator can name.
+    GdkPixbuf* icon = gdk_pixbuf_new_from_file(string_property(indicator, "icon-name").c_str(), nullptr);
+    ASSERT_NE(icon, nullptr) << string_property(indicator, "icon-name");
+    EXPECT_EQ(gdk_pixbuf_get_width(icon), 32);
+    EXPECT_EQ(gdk_pixbuf_get_height(icon), 32);
+    EXPECT_TRUE(gdk_pixbuf_get_has_alpha(icon));
+    g_object_unref(icon);
 
     ASSERT_TRUE(install_tray(&owner, actions).has_value());
     EXPECT_EQ(tray_indicator(&owner), indicator);
@@ -78,6 +86,31 @@ TEST(TrayGui, BuildsOneIndicatorWithTheMenuAndHidesIt) {
     EXPECT_TRUE(capture->matching("hide_tray").empty());
 }
 
+// The dialog appears from the main loop, titled and worded as asked, and goes on OK.
+TEST(TrayGui, TheInformationDialogShowsTitleAndTextAndClosesOnOk) {
+    show_info_dialog("Orvex Desktop \u2014 update blocked", "too many attempts");
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+    GtkWidget* found = nullptr;
+    GList* toplevels = gtk_window_list_toplevels();
+    for (GList* l = toplevels; l; l = l->next)
+        if (GTK_IS_MESSAGE_DIALOG(l->data)) found = GTK_WIDGET(l->data);
+    g_list_free(toplevels);
+    ASSERT_NE(found, nullptr);
+    EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(found)), "Orvex Desktop \u2014 update blocked");
+    gchar* text = nullptr;
+    g_object_get(found, "text", &text, nullptr);
+    EXPECT_STREQ(text, "too many attempts");
+    g_free(text);
+    EXPECT_TRUE(gtk_widget_get_visible(found));
+    gtk_dialog_response(GTK_DIALOG(found), GTK_RESPONSE_OK);
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+    toplevels = gtk_window_list_toplevels();
+    for (GList* l = toplevels; l; l = l->next) EXPECT_FALSE(GTK_IS_MESSAGE_DIALOG(l->data));
+    g_list_free(toplevels);
+}
+
 TEST(TrayGui, HidingWithoutATrayDoesNothing) {
     auto capture = orvex::testing::LogCapture::install();
     static int never_built;
@@ -90,7 +123,19 @@ TEST(TrayGui, HidingWithoutATrayDoesNothing) {
 } // namespace orvex::tray
 
 int main(int argc, char** argv) {
+    // The tray writes its icon under the runtime directory: keep the test's out of the user's.
+    gchar* runtime_dir = g_dir_make_tmp("tray-gui-test-XXXXXX", nullptr);
+    if (runtime_dir) g_setenv("XDG_RUNTIME_DIR", runtime_dir, TRUE);
     gtk_init(&argc, &argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    if (runtime_dir) {
+        g_autofree gchar* icon_dir = g_build_filename(runtime_dir, "kestravane-orvex-desktop", nullptr);
+        g_autofree gchar* icon = g_build_filename(icon_dir, "tray-icon.png", nullptr);
+        g_remove(icon);
+        g_rmdir(icon_dir);
+        g_rmdir(runtime_dir);
+        g_free(runtime_dir);
+    }
+    return result;
 }
