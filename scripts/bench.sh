@@ -4,7 +4,7 @@
 # ORVEX_BENCH_DIR: where bench_baseline and bench_assets are (default $ORVEX_BUILD_DIR/bench).
 set -uo pipefail
 cd "$(dirname "$0")/.."
-export ORVEX_SOURCE_DIR=$PWD
+export ORVEX_SOURCE_DIR=$PWD PYTHONDONTWRITEBYTECODE=1
 export ORVEX_BUILD_DIR=${ORVEX_BUILD_DIR:-$PWD/build}
 export ORVEX_BENCH_DIR=${ORVEX_BENCH_DIR:-$ORVEX_BUILD_DIR/bench}
 export ORVEX_BENCH_RESULTS=${ORVEX_BENCH_RESULTS:-$(mktemp -d /tmp/orvex-bench.XXXXXX)}
