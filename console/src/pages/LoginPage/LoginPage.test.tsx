@@ -77,6 +77,12 @@ describe('LoginPage gating', () => {
     await waitFor(() => expect(screen.getByTestId('where')).toHaveTextContent(/^\/$/));
     expect(asked).toBe(0);
   });
+  it('keeps a token without a user on the form, where the route guard would send it back', async () => {
+    useAuthStore.setState({ token: inOneHour(), user: null });
+    renderLogin();
+    expect(await screen.findByRole('button', { name: 'Sign in' })).toBeInTheDocument();
+    await waitFor(() => expect(screen.getByTestId('where')).toHaveTextContent('/login'));
+  });
 });
 
 describe('LoginPage sign-in', () => {

@@ -8,11 +8,12 @@ import { useAuthStore } from '../../api/authStore';
  */
 export function useLoginGate(): void {
   const navigate = useNavigate();
-  const token = useAuthStore((state) => state.token);
+  // Token and user together, as the route guard checks: a token alone would bounce between the two.
+  const signedIn = useAuthStore((state) => state.token !== null && state.user !== null);
   const checkUsersExist = useAuthStore((state) => state.checkUsersExist);
 
   useEffect(() => {
-    if (token !== null) {
+    if (signedIn) {
       void navigate('/', { replace: true });
       return;
     }
@@ -25,5 +26,5 @@ export function useLoginGate(): void {
     return () => {
       active = false;
     };
-  }, [token, checkUsersExist, navigate]);
+  }, [signedIn, checkUsersExist, navigate]);
 }
