@@ -45,7 +45,8 @@ std::expected<std::unique_ptr<App>, std::string> App::create(const cli::Options&
     auto console = http::resolve_console_dir(opts.console_dir, exe_dir);
     std::unique_ptr<App> app(new App(opts, std::move(*db), std::move(*keys), console));
     for (auto add : {add_auth_routes, add_twofactor_routes, add_system_routes, add_settings_routes,
-                     add_agents_routes, add_approvals_routes, add_cluster_routes}) {
+                     add_agents_routes, add_approvals_routes, add_cluster_routes,
+                     add_pipelines_routes}) {
         add(*app);
     }
     spdlog::info("schema version {}, console from {}", *version, console.string());

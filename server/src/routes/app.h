@@ -66,5 +66,6 @@ void add_settings_routes(App& app);
 void add_agents_routes(App& app);
 void add_approvals_routes(App& app);
 void add_cluster_routes(App& app);
+void add_pipelines_routes(App& app);
 
 }  // namespace orvex

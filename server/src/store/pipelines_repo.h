@@ -1,0 +1,69 @@
+#pragma once
+// Pipelines, their lifecycle and their saved versions, read and written as the console's JSON.
+// Deploy and stop pass through a transitional state (deploying, stopping) that settles on the
+// first read after `settle_ms`: the local engine has nothing to wait for, but the console shows
+// the transition the way it would for a real deployment.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "store/db.h"
+
+namespace orvex::store {
+
+// Members absent from a request stay unchanged on update.
+struct PipelineInput {
+    std::optional<std::string> name;
+    std::optional<std::string> description;
+    std::optional<nlohmann::json> nodes;
+    std::optional<nlohmann::json> edges;
+    std::optional<nlohmann::json> agent_ids;
+    std::optional<nlohmann::json> topics;
+    std::string note;  // the version note when the graph changes
+};
+
+// Why a lifecycle change was refused: 404 or 409 for the caller.
+struct Refused {
+    int status;
+    std::string message;
+};
+using Change = std::expected<nlohmann::json, Refused>;
+
+class PipelinesRepo {
+public:
+    using Clock = std::function<std::int64_t()>;
+    PipelinesRepo(Db& db, Clock clock, std::int64_t settle_ms);
+
+    Result<nlohmann::json> list();  // oldest first
+    Result<std::optional<nlohmann::json>> get(const std::string& id);
+    Result<nlohmann::json> create(const PipelineInput& in, const std::string& org_id,
+                                  const std::string& author);
+    Result<std::optional<nlohmann::json>> update(const std::string& id, const PipelineInput& in,
+                                                 const std::string& author);
+    Result<bool> remove(const std::string& id);
+
+    Result<std::optional<nlohmann::json>> versions(const std::string& id);
+    Result<std::optional<nlohmann::json>> version(const std::string& id, std::int64_t version);
+
+    // Deploys a saved version (the latest when none is given).
+    Result<Change> deploy(const std::string& id, std::optional<std::int64_t> version);
+    Result<Change> stop(const std::string& id);
+
+private:
+    Result<void> settle(const Row& row);
+    Result<std::optional<Row>> row(const std::string& id);
+    Result<void> set_state(const std::string& id, const std::string& state,
+                           std::optional<std::string> failure);
+    Result<std::int64_t> save_version(const std::string& id, const std::string& graph,
+                                      const std::string& note, const std::string& author);
+    Result<std::optional<std::string>> latest_graph(const std::string& id);
+
+    Db& db_;
+    Clock clock_;
+    std::int64_t settle_ms_;
+};
+
+}  // namespace orvex::store

@@ -1,0 +1,154 @@
+// Pipelines against the real binary: the document, lifecycle transitions and saved versions.
+#include <chrono>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "support/session_helpers.h"
+
+namespace orvex::test {
+namespace {
+
+using nlohmann::json;
+
+const json kNodes = json::array({{{"id", "src"}, {"type", "source"}, {"label", "In"}, {"x", 10}, {"y", 20}},
+                                 {{"id", "llm"}, {"type", "agent"}, {"label", "Summarise"}, {"x", 200}, {"y", 20}}});
+const json kEdges = json::array({{{"id", "e1"}, {"source", "src"}, {"target", "llm"}}});
+
+class Pipelines : public ::testing::Test {
+protected:
+    ServerProcess server;
+    Client admin{server.port(), admin_token(server.port())};
+
+    json create(const json& body) {
+        auto res = admin.post("/api/orvex/pipelines", body);
+        EXPECT_EQ(res.status, 201) << res.body;
+        return res.json();
+    }
+
+    // Reads the pipeline until it leaves `transitional` (the settle delay is short).
+    json settled(const std::string& id, const std::string& transitional) {
+        json p;
+        for (int i = 0; i < 100; ++i) {
+            p = admin.get("/api/orvex/pipelines/" + id).json();
+            if (p.value("lifecycleState", "") != transitional) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return p;
+    }
+};
+
+TEST_F(Pipelines, CreateListReadUpdateDelete) {
+    auto agent = admin.post("/api/orvex/agents", {{"name", "Summariser"}, {"engineType", "llm"}}).json();
+    // The template wizard sends no edges.
+    auto p = create({{"name", "Orders"}, {"description", "d"}, {"nodes", kNodes}, {"agentIds", json::array({agent["id"]})}});
+    EXPECT_EQ(p["lifecycleState"], "draft");
+    EXPECT_EQ(p["edges"], json::array());
+    EXPECT_EQ(p["agents"][0]["name"], "Summariser");
+    EXPECT_EQ(p["agents"][0]["engineType"], "llm");
+    const auto id = p["id"].get<std::string>();
+
+    auto list = admin.get("/api/orvex/pipelines").json();
+    ASSERT_EQ(list["pipelines"].size(), 1u);
+    EXPECT_EQ(list["pipelines"][0]["id"], id);
+    EXPECT_EQ(admin.get("/api/orvex/pipelines?agentId=" + agent["id"].get<std::string>()).json()["pipelines"].size(), 1u);
+    EXPECT_EQ(admin.get("/api/orvex/pipelines?agentId=other").json()["pipelines"].size(), 0u);
+
+    auto upd = admin.put("/api/orvex/pipelines/" + id, {{"name", "Orders v2"}, {"edges", kEdges}});
+    ASSERT_EQ(upd.status, 200) << upd.body;
+    EXPECT_EQ(upd.json()["name"], "Orders v2");
+    EXPECT_EQ(upd.json()["description"], "d") << "absent members stay";
+    EXPECT_EQ(upd.json()["nodes"], kNodes);
+
+    EXPECT_EQ(admin.del("/api/orvex/pipelines/" + id).status, 204);
+    EXPECT_EQ(admin.get("/api/orvex/pipelines/" + id).status, 404);
+    EXPECT_EQ(admin.del("/api/orvex/pipelines/" + id).status, 404);
+}
+
+TEST_F(Pipelines, BadInputIsRefusedAndNothingStored) {
+    for (const auto& body : {json{{"name", "  "}}, json{{"name", "x"}, {"nodes", "n"}},
+                             json{{"name", "x"}, {"edges", {1, 2}}}, json{{"name", "x"}, {"agentIds", {{{"a", 1}}}}}}) {
+        auto res = admin.post("/api/orvex/pipelines", body);
+        EXPECT_EQ(res.status, 400) << body.dump();
+        EXPECT_FALSE(res.json().value("error", "").empty());
+    }
+    EXPECT_EQ(admin.raw("POST", "/api/orvex/pipelines", "{").status, 400);
+    EXPECT_TRUE(admin.get("/api/orvex/pipelines").json()["pipelines"].empty());
+}
+
+TEST_F(Pipelines, DeployRunsThroughDeployingAndStopThroughStopping) {
+    const auto id = create({{"name", "Flow"}, {"nodes", kNodes}, {"edges", kEdges}})["id"].get<std::string>();
+    EXPECT_EQ(admin.post("/api/orvex/pipelines/" + id + "/stop", json::object()).status, 409) << "a draft cannot stop";
+
+    auto deploying = admin.post("/api/orvex/pipelines/" + id + "/deploy", json::object());
+    ASSERT_EQ(deploying.status, 200) << deploying.body;
+    EXPECT_EQ(deploying.json()["lifecycleState"], "deploying");
+    auto running = settled(id, "deploying");
+    EXPECT_EQ(running["lifecycleState"], "running");
+    EXPECT_NE(running["lastStateChangedAt"], running["createdAt"]);
+    auto m = admin.get("/api/orvex/pipelines/" + id + "/metrics").json();
+    EXPECT_EQ(m["nodes"]["llm"]["status"], "running");
+    EXPECT_EQ(m["edges"]["e1"]["status"], "idle");
+
+    auto stopping = admin.post("/api/orvex/pipelines/" + id + "/stop", json::object());
+    EXPECT_EQ(stopping.json()["lifecycleState"], "stopping");
+    EXPECT_EQ(admin.post("/api/orvex/pipelines/" + id + "/deploy", json::object()).status, 409)
+        << "no deploy while stopping";
+    EXPECT_EQ(settled(id, "stopping")["lifecycleState"], "stopped");
+    EXPECT_EQ(admin.get("/api/orvex/pipelines/nope/metrics").status, 404);
+}
+
+TEST_F(Pipelines, ABrokenGraphFailsWithItsReason) {
+    const auto bad = json::array({{{"source", "src"}, {"target", "ghost"}}});
+    const auto id = create({{"name", "Broken"}, {"nodes", kNodes}, {"edges", bad}})["id"].get<std::string>();
+    ASSERT_EQ(admin.post("/api/orvex/pipelines/" + id + "/deploy", json::object()).json()["lifecycleState"], "deploying");
+    auto failed = settled(id, "deploying");
+    EXPECT_EQ(failed["lifecycleState"], "failed");
+    EXPECT_NE(failed["lastFailureReason"].get<std::string>().find("ghost"), std::string::npos);
+    // A failed pipeline keeps its reason while it is stopped.
+    admin.post("/api/orvex/pipelines/" + id + "/stop", json::object());
+    auto stopped = settled(id, "stopping");
+    EXPECT_EQ(stopped["lifecycleState"], "stopped");
+    EXPECT_FALSE(stopped["lastFailureReason"].is_null());
+}
+
+TEST_F(Pipelines, VersionsAreSavedOnGraphChangesAndDeployable) {
+    const auto id = create({{"name", "V"}, {"nodes", kNodes}, {"edges", kEdges}})["id"].get<std::string>();
+    const auto base = "/api/orvex/pipelines/" + id;
+    auto moved = kNodes;
+    moved[0]["x"] = 999;
+    admin.put(base, {{"nodes", moved}, {"versionNote", "moved"}});
+    admin.put(base, {{"name", "renamed only"}});  // no graph change, no version
+    auto h = admin.get(base + "/versions").json();
+    ASSERT_EQ(h["versions"].size(), 2u);
+    EXPECT_EQ(h["versions"][0]["version"], 2) << "newest first";
+    EXPECT_EQ(h["versions"][0]["note"], "moved");
+    EXPECT_EQ(h["versions"][0]["author"], kAdminName);
+    EXPECT_TRUE(h["deployedVersion"].is_null());
+
+    auto v1 = admin.get(base + "/versions/1").json();
+    EXPECT_EQ(v1["graph"]["nodes"], kNodes);
+    EXPECT_EQ(admin.get(base + "/versions/7").status, 404);
+    EXPECT_EQ(admin.get(base + "/versions/x").status, 400);
+
+    auto dep = admin.post(base + "/versions/1/deploy", json::object());
+    ASSERT_EQ(dep.status, 200) << dep.body;
+    EXPECT_EQ(dep.json()["nodes"], kNodes) << "the deployed version's graph becomes the pipeline's";
+    settled(id, "deploying");
+    h = admin.get(base + "/versions").json();
+    EXPECT_EQ(h["deployedVersion"], 1);
+    EXPECT_TRUE(h["versions"][1]["deployed"]);
+    EXPECT_FALSE(h["versions"][0]["deployed"]);
+    EXPECT_EQ(admin.post(base + "/versions/9/deploy", json::object()).status, 404);
+    EXPECT_EQ(admin.get("/api/orvex/pipelines/nope/versions").status, 404);
+}
+
+TEST_F(Pipelines, GraphListsEveryStoredNodeWithItsType) {
+    create({{"name", "G"}, {"nodes", kNodes}});
+    auto g = admin.get("/api/orvex/graph").json();
+    ASSERT_EQ(g["nodes"].size(), 2u);
+    EXPECT_EQ(g["nodes"][0], json({{"id", "src"}, {"type", "source"}}));
+}
+
+}  // namespace
+}  // namespace orvex::test
