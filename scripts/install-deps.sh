@@ -14,7 +14,7 @@ packages=(
   libcurl4-openssl-dev libsqlite3-dev libarchive-dev
   # tests
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth webkit2gtk-driver dbus-x11 dbus xdotool imagemagick minisign openssl ca-certificates
+  dpkg-dev xvfb xauth webkit2gtk-driver dbus-x11 dbus xdotool imagemagick minisign openssl ca-certificates
   python3 chromium fonts-dejavu-core
   # console
   nodejs npm

@@ -16,6 +16,7 @@
 #include "sidecar/shutdown.h"
 #include "sidecar/supervisor.h"
 #include "tray/commands.h"
+#include "tray/tray.h"
 #include "update/command_bindings.h"
 #include "update/guard.h"
 #include "update/http.h"
@@ -72,6 +73,16 @@ void on_second_launch(platform::Application& app, SidecarSupervisor& sup) {
     sup.kick->notify();
 }
 
+update::UpdateSettings update_settings() {
+    update::UpdateSettings settings = update::default_update_settings();
+#ifdef ORVEX_AUTOMATION
+    // Test builds only: end-to-end tests point the updater at their own local endpoint and key.
+    if (const char* endpoint = std::getenv("ORVEX_TEST_UPDATE_ENDPOINT")) settings.endpoints = {endpoint};
+    if (const char* key = std::getenv("ORVEX_TEST_UPDATE_PUBKEY")) settings.pubkey = key;
+#endif
+    return settings;
+}
+
 std::expected<void, std::string> setup(platform::Application& app, const config::AppConfig& config,
                                        const std::shared_ptr<SidecarSupervisor>& sup) {
     const std::string version(config.identity.version);
@@ -91,18 +102,9 @@ std::expected<void, std::string> setup(platform::Application& app, const config:
     } else {
         logger().error("Orvex Desktop: failed to spawn JVM sidecar: {}", child.error());
     }
+    if (auto tray = tray::build_tray(app, sup, update_settings()); !tray) return std::unexpected(tray.error());
     sidecar::start_supervisor(app.runtime(), std::move(handle), sup);
     return {};
-}
-
-update::UpdateSettings update_settings() {
-    update::UpdateSettings settings = update::default_update_settings();
-#ifdef ORVEX_AUTOMATION
-    // Test builds only: end-to-end tests point the updater at their own local endpoint and key.
-    if (const char* endpoint = std::getenv("ORVEX_TEST_UPDATE_ENDPOINT")) settings.endpoints = {endpoint};
-    if (const char* key = std::getenv("ORVEX_TEST_UPDATE_PUBKEY")) settings.pubkey = key;
-#endif
-    return settings;
 }
 
 platform::CommandTable command_table() {
@@ -111,11 +113,12 @@ platform::CommandTable command_table() {
     return table;
 }
 
-void on_run_event(const platform::RunEvent& event, SidecarSupervisor& sup) {
+void on_run_event(platform::Application& app, const platform::RunEvent& event, SidecarSupervisor& sup) {
     switch (event.kind) {
     case platform::RunEventKind::exit_requested:
     case platform::RunEventKind::exit:
         sidecar::shutdown_sidecar(sup);
+        tray::hide_tray(app);
         break;
     case platform::RunEventKind::window_focused:
         sup.kick->notify();
@@ -142,7 +145,7 @@ void run() {
         bridge::install(view, label, table);
     });
     app.set_setup([sup, &config] { return setup(app, config, sup); });
-    app.run([sup](const platform::RunEvent& event) { on_run_event(event, *sup); });
+    app.run([sup](const platform::RunEvent& event) { on_run_event(app, event, *sup); });
 }
 
 } // namespace orvex
