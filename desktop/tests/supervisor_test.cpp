@@ -89,6 +89,13 @@ struct Shell {
         runtime.stop();
     }
     std::string url() const { return orvex::sidecar::base_url(port); }
+    // The fake server's launches once there are at least `n` (or what there is at the time-out).
+    std::vector<nlohmann::json> wait_for_launches(std::size_t n, std::chrono::seconds timeout) const {
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        while (install.launches().size() < n && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(10ms);
+        return install.launches();
+    }
 };
 
 bool process_gone(int pid, std::chrono::milliseconds timeout = 10s) {
@@ -189,10 +196,7 @@ TEST(Supervisor, ARestartThatNeverBecomesHealthyReportsItsDeadlineAndTriesAgain)
     shell.start();
     ASSERT_TRUE(logs->wait_for("supervisor: respawn failed: respawned sidecar did not become healthy in 2s"));
     // The first start's server was killed by the restart; later restarts kill their predecessor.
-    const auto end = std::chrono::steady_clock::now() + 40s;
-    while (shell.install.launches().size() < 3 && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(20ms);
-    const auto launches = shell.install.launches();
+    const auto launches = shell.wait_for_launches(3, 40s);
     ASSERT_GE(launches.size(), 3u);
     EXPECT_TRUE(process_gone(launches[0]["pid"].get<int>()));
     const auto calls = shell.window->calls();
@@ -238,10 +242,7 @@ TEST(Shutdown, DuringARestartsHealthWaitKillsTheServerThatRestartStarted) {
     Shell shell(R"({"health":"404"})", true, timing);
     shell.start();
     ASSERT_TRUE(logs->wait_for("supervisor: respawning sidecar on"));
-    const auto end = std::chrono::steady_clock::now() + 20s;
-    while (shell.install.launches().size() < 2 && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(10ms);
-    ASSERT_EQ(shell.install.launches().size(), 2u);
+    ASSERT_EQ(shell.wait_for_launches(2, 20s).size(), 2u);
     orvex::sidecar::shutdown_sidecar(*shell.sup);
     EXPECT_TRUE(process_gone(shell.install.launches()[1]["pid"].get<int>()));
     EXPECT_TRUE(process_gone(shell.install.launches()[0]["pid"].get<int>()));
