@@ -1,5 +1,6 @@
 // One keep-alive HTTP connection: guards, body limits, dispatch to the router or the console
 // files, and hand-over to the live channel transports.
+#include <array>
 #include <algorithm>
 #include <cctype>
 
@@ -122,11 +123,13 @@ std::optional<http::Request> to_request(const BeastRequest& req) {
 asio::awaitable<void> run_http_session(tcp::socket socket, ServerContext& ctx) {
     beast::tcp_stream stream(std::move(socket));
     beast::flat_buffer buffer;
+    bool answered_early = false;
     for (;;) {
         auto in = co_await read_request(stream, buffer, ctx);
         if (in.early) {
             BeastRequest dummy;
             co_await send(stream, *in.early, dummy, false);
+            answered_early = true;
             break;
         }
         if (!in.request) break;
@@ -155,6 +158,18 @@ asio::awaitable<void> run_http_session(tcp::socket socket, ServerContext& ctx) {
     }
     beast::error_code ec;
     stream.socket().shutdown(tcp::socket::shutdown_send, ec);
+    if (answered_early) {
+        // The client may still be sending the body we refused: read and drop it (bounded), since
+        // closing with unread data resets the connection before the client reads our answer.
+        std::array<char, 16384> sink;
+        std::size_t drained = 0;
+        stream.expires_after(std::chrono::seconds(2));
+        while (drained < (16U << 20)) {
+            const std::size_t n = co_await stream.async_read_some(asio::buffer(sink), asio::redirect_error(asio::use_awaitable, ec));
+            if (ec) break;
+            drained += n;
+        }
+    }
 }
 
 }  // namespace orvex::net
