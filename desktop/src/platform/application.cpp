@@ -45,6 +45,14 @@ struct Application::Impl {
     void emit(RunEvent event) {
         if (on_event) on_event(event);
     }
+    // The one exit path (UI thread): exit requested, then the loop ends; run() then sends exit.
+    void begin_exit(int code) {
+        if (exiting) return;
+        exiting = true;
+        exit_code = code;
+        emit({RunEventKind::exit_requested, {}});
+        gtk_main_quit();
+    }
 };
 
 namespace {
@@ -172,11 +180,7 @@ void create_main_window(Application::Impl* impl) {
                              self->windows.erase("main");
                              last = self->windows.empty();
                          }
-                         if (last && !self->exiting) {
-                             self->exiting = true;
-                             self->emit({RunEventKind::exit_requested, {}});
-                             gtk_main_quit();
-                         }
+                         if (last) self->begin_exit(0);
                      }),
                      impl);
     webkit_web_view_load_uri(view, std::string(wc.url).c_str());
@@ -184,12 +188,7 @@ void create_main_window(Application::Impl* impl) {
 
 gboolean on_signal(gpointer data) {
     log::get(log::platform).info("signal received: exiting");
-    auto* self = static_cast<Application::Impl*>(data);
-    if (!self->exiting) {
-        self->exiting = true;
-        self->emit({RunEventKind::exit_requested, {}});
-        gtk_main_quit();
-    }
+    static_cast<Application::Impl*>(data)->begin_exit(0);
     return G_SOURCE_CONTINUE;
 }
 
@@ -222,13 +221,7 @@ std::shared_ptr<WindowOps> Application::window(std::string label) {
 }
 
 void Application::request_exit(int code) {
-    post_to_ui([impl = impl_.get(), code] {
-        if (impl->exiting) return;
-        impl->exiting = true;
-        impl->exit_code = code;
-        impl->emit({RunEventKind::exit_requested, {}});
-        gtk_main_quit();
-    });
+    post_to_ui([impl = impl_.get(), code] { impl->begin_exit(code); });
 }
 
 void Application::run(std::function<void(const RunEvent&)> on_event) {
