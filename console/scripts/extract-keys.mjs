@@ -1,5 +1,5 @@
 // Lists every translation key the sources use, with its English default, as nested JSON.
-// Usage: node scripts/extract-keys.mjs > src/i18n/locales/en/common.json
+// Usage: node scripts/extract-keys.mjs  (prints every key; each area keeps its keys in its own locale file)
 import { readdirSync, readFileSync, statSync } from 'node:fs';
 import { join } from 'node:path';
 

@@ -19,12 +19,18 @@ function flatten(tree: Record<string, unknown>, prefix = ''): Map<string, unknow
 }
 
 function locale(language: string): Map<string, unknown> {
-  return flatten(
-    JSON.parse(readFileSync(join(localesDir, language, 'common.json'), 'utf8')) as Record<
+  const out = new Map<string, unknown>();
+  for (const file of readdirSync(join(localesDir, language)).filter((f) => f.endsWith('.json'))) {
+    const tree = JSON.parse(readFileSync(join(localesDir, language, file), 'utf8')) as Record<
       string,
       unknown
-    >,
-  );
+    >;
+    for (const [key, value] of flatten(tree)) {
+      if (out.has(key)) throw new Error(`${language}/${file} repeats the key ${key}`);
+      out.set(key, value);
+    }
+  }
+  return out;
 }
 
 const used = extractKeys(join(__dirname, '..'));
@@ -40,6 +46,11 @@ describe('translations', () => {
       .filter(([key, text]) => english.get(key) !== text)
       .map(([key]) => key);
     expect(missing).toEqual([]);
+  });
+
+  it('every language has the same files as English', () => {
+    const files = (language: string) => readdirSync(join(localesDir, language)).sort();
+    for (const language of LANGUAGES) expect(files(language)).toEqual(files('en'));
   });
 
   it.each(LANGUAGES.filter((language) => language !== 'en'))(

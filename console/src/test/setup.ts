@@ -3,7 +3,7 @@ import { cleanup } from '@testing-library/react';
 import i18n from 'i18next';
 import { initReactI18next } from 'react-i18next';
 import { afterAll, afterEach, beforeAll } from 'vitest';
-import en from '../i18n/locales/en/common.json';
+import { english as en } from '../i18n/english';
 import { server } from './server';
 import { signOutStore } from './session';
 
