@@ -24,7 +24,7 @@ const manifestAtRoot = {
 export default defineConfig({
   plugins: [react(), tailwindcss(), manifestAtRoot],
   build: {
-    outDir: '../dist',
+    outDir: process.env.ORVEX_CONSOLE_OUT ?? '../dist',
     emptyOutDir: true,
     assetsInlineLimit: 0,
     chunkSizeWarningLimit: 600,

@@ -7,6 +7,13 @@ import { fileURLToPath } from 'node:url';
 
 const repoRoot = resolve(dirname(fileURLToPath(import.meta.url)), '..', '..', '..');
 
+// ORVEX_CONSOLE_OUT lets a second build of the console (outside dist/) be served instead.
+export function consoleDir(): string {
+  return process.env.ORVEX_CONSOLE_OUT
+    ? resolve(process.env.ORVEX_CONSOLE_OUT)
+    : join(repoRoot, 'dist');
+}
+
 export function serverBinary(): string {
   return (
     process.env.ORVEX_SERVER_BIN ??
@@ -67,8 +74,10 @@ export class StandInServer {
         `stand-in server binary not found at ${binary}; build it or set ORVEX_SERVER_BIN`,
       );
     }
-    if (!existsSync(join(repoRoot, 'dist', 'index.html'))) {
-      throw new Error('dist/index.html is missing; run "npm run build" in console/ first');
+    if (!existsSync(join(consoleDir(), 'index.html'))) {
+      throw new Error(
+        `${consoleDir()}/index.html is missing; run "npm run build" in console/ first`,
+      );
     }
     if (this.port === 0) this.port = await freePort();
     const args = [
@@ -78,6 +87,8 @@ export class StandInServer {
       String(this.port),
       '--data-dir',
       this.dataDir,
+      '--console-dir',
+      consoleDir(),
     ];
     const child = spawn(binary, args, { stdio: ['ignore', 'pipe', 'pipe'] });
     this.child = child;
