@@ -1,4 +1,5 @@
 import { lazy, type ComponentType, type LazyExoticComponent } from 'react';
+import { DashboardPage } from '../pages/DashboardPage/DashboardPage';
 import { LoginPage } from '../pages/LoginPage/LoginPage';
 
 export type PageName =
@@ -70,7 +71,9 @@ export type PageComponent = ComponentType | LazyExoticComponent<ComponentType>;
  */
 export const pageModules: Partial<Record<PageName, PageComponent>> = {
   LoginPage,
+  DashboardPage,
   SetupPage: lazy(() => import('../pages/SetupPage/SetupPage')),
   PipelinesPage: lazy(() => import('../pages/PipelinesPage/PipelinesPage')),
   PipelineDetailPage: lazy(() => import('../pages/PipelineDetailPage/PipelineDetailPage')),
+  UpdatesPage: lazy(() => import('../pages/UpdatesPage/UpdatesPage')),
 };
