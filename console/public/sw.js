@@ -37,11 +37,13 @@ self.addEventListener('activate', (event) => {
   );
 });
 
-async function networkFirst(request) {
+// An error page never replaces the last good copy of a page.
+async function networkFirst(event) {
+  const { request } = event;
   const cache = await caches.open(DOCUMENT_CACHE);
   try {
     const response = await fetch(request);
-    cache.put(request, response.clone());
+    if (response.ok) event.waitUntil(cache.put(request, response.clone()));
     return response;
   } catch (error) {
     const cached = (await cache.match(request)) ?? (await caches.match('/'));
@@ -50,15 +52,18 @@ async function networkFirst(request) {
   }
 }
 
-async function staleWhileRevalidate(request) {
+async function staleWhileRevalidate(event) {
+  const { request } = event;
   const cache = await caches.open(STATIC_CACHE);
   const cached = await cache.match(request);
   const network = fetch(request)
-    .then((response) => {
-      if (response.status === 200) cache.put(request, response.clone());
+    .then(async (response) => {
+      if (response.status === 200) await cache.put(request, response.clone());
       return response;
     })
     .catch(() => cached);
+  // Keep the worker alive until the refreshed copy is stored.
+  event.waitUntil(network);
   return cached ?? network;
 }
 
@@ -68,8 +73,8 @@ self.addEventListener('fetch', (event) => {
   if (request.method !== 'GET' || url.origin !== self.location.origin) return;
   if (url.pathname.startsWith('/api/')) return;
   if (request.mode === 'navigate') {
-    event.respondWith(networkFirst(request));
+    event.respondWith(networkFirst(event));
     return;
   }
-  event.respondWith(staleWhileRevalidate(request));
+  event.respondWith(staleWhileRevalidate(event));
 });

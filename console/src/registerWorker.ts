@@ -1,3 +1,5 @@
+import { captureInstallOffer } from './installOffer';
+
 // Registers the offline worker when the browser is idle; reloads only hidden pages on activation.
 function reloadIfHidden(): void {
   if (document.visibilityState === 'hidden') window.location.reload();
@@ -19,6 +21,7 @@ async function register(): Promise<void> {
 }
 
 export function registerOfflineWorker(): void {
+  captureInstallOffer();
   if (!('serviceWorker' in navigator)) return;
   navigator.serviceWorker.addEventListener(
     'message',

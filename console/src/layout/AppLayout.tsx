@@ -2,6 +2,7 @@ import { lazy, Suspense, useState, type ReactElement, type ReactNode } from 'rea
 import { useTranslation } from 'react-i18next';
 import { Outlet } from 'react-router';
 import { Menu } from 'lucide-react';
+import { WelcomeModal } from '../components/onboarding/WelcomeModal';
 import { EarlyAccessBanner } from './EarlyAccessBanner';
 import { ServerUpdateBanner } from './ServerUpdateBanner';
 import { Sidebar } from './Sidebar';
@@ -83,6 +84,7 @@ export function AppLayout({ children }: { children?: ReactNode }): ReactElement 
         <main className="min-w-0 flex-1 overflow-y-auto">{children ?? <Outlet />}</main>
       </div>
       <ToastArea />
+      <WelcomeModal />
       {aboutOpen ? (
         <Suspense fallback={null}>
           <AboutModal onClose={() => setAboutOpen(false)} />

@@ -2,6 +2,7 @@ import type { ReactElement } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Link } from 'react-router';
 import { CircleHelp, PanelLeftClose, PanelLeftOpen } from 'lucide-react';
+import { InstallAppButton } from '../components/InstallAppButton';
 import { OrgSwitcher } from './OrgSwitcher';
 import { SidebarNav } from './SidebarNav';
 import { UserBlock } from './UserBlock';
@@ -51,6 +52,7 @@ export function Sidebar({
       <OrgSwitcher collapsed={collapsed} />
       <SidebarNav collapsed={collapsed} onNavigate={onNavigate} />
       <div className="border-t border-slate-800 px-2 py-2">
+        <InstallAppButton collapsed={collapsed} />
         <button
           type="button"
           onClick={onOpenAbout}
