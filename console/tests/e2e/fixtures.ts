@@ -36,11 +36,15 @@ export async function registerAdmin(server: StandInServer): Promise<Session> {
   return (await response.json()) as Session;
 }
 
-/** Leaves the session in storage the way the console keeps it, before any page script runs. */
+/**
+ * Leaves the session in storage the way the console keeps it, before any page script runs. A
+ * returning user has answered the first-launch dialog already; pass `welcomed: false` to see it.
+ */
 export async function storeSession(
   page: Page,
   session: Session,
   roles = session.roles,
+  { welcomed = true }: { welcomed?: boolean } = {},
 ): Promise<void> {
   const stored = {
     state: {
@@ -56,8 +60,15 @@ export async function storeSession(
     },
     version: 0,
   };
-  await page.addInitScript((value) => {
-    window.localStorage.setItem('orvex-auth', value);
-    window.localStorage.setItem('orvex-locale', 'en');
-  }, JSON.stringify(stored));
+  await page.addInitScript(
+    ({ value, welcomed }) => {
+      window.localStorage.setItem('orvex-auth', value);
+      window.localStorage.setItem('orvex-locale', 'en');
+      if (welcomed && window.localStorage.getItem('orvex.onboarding.v1') === null) {
+        const record = { firstSeenAt: new Date().toISOString(), tasks: { welcomed: true } };
+        window.localStorage.setItem('orvex.onboarding.v1', JSON.stringify(record));
+      }
+    },
+    { value: JSON.stringify(stored), welcomed },
+  );
 }

@@ -45,6 +45,11 @@ test('a fresh installation is set up from the sign-in page, then signs out and i
   await page.getByRole('button', { name: 'Continue' }).click();
   await page.getByRole('button', { name: 'Browse templates' }).click();
   await expect(page).toHaveURL(`${orvex.url}/pipelines/templates`);
+  // The new administrator is greeted once; skipping answers it for good.
+  const welcome = page.getByRole('dialog', { name: 'Welcome to Orvex' });
+  await expect(welcome).toBeVisible();
+  await welcome.getByRole('button', { name: 'Skip' }).click();
+  await expect(welcome).toHaveCount(0);
   await expect(page.getByTestId('user-name').first()).toHaveText('admin');
   expect(await llmProvider(page)).toBe('ollama');
 
