@@ -75,5 +75,9 @@ export const pageModules: Partial<Record<PageName, PageComponent>> = {
   SetupPage: lazy(() => import('../pages/SetupPage/SetupPage')),
   PipelinesPage: lazy(() => import('../pages/PipelinesPage/PipelinesPage')),
   PipelineDetailPage: lazy(() => import('../pages/PipelineDetailPage/PipelineDetailPage')),
+  SchedulesPage: lazy(() => import('../pages/SchedulesPage/SchedulesPage')),
+  PipelineMonitorPage: lazy(() => import('../pages/PipelineMonitorPage/PipelineMonitorPage')),
   UpdatesPage: lazy(() => import('../pages/UpdatesPage/UpdatesPage')),
+  McpPluginsPage: lazy(() => import('../pages/McpPluginsPage/McpPluginsPage')),
+  WorkspacePacksPage: lazy(() => import('../pages/WorkspacePacksPage/WorkspacePacksPage')),
 };
