@@ -39,7 +39,7 @@ beforeEach(() => {
     http.post('*/api/orvex/updates/download', async ({ request }) => {
       const body = (await request.json()) as Record<string, string>;
       posted.push(body);
-      if (body.assetUrl.startsWith('http:'))
+      if (body.assetUrl?.startsWith('http:'))
         return HttpResponse.json(
           { error: 'The asset URL must be an https:// address.' },
           { status: 400 },
