@@ -1,8 +1,9 @@
 import { captureInstallOffer } from './installOffer';
+import { pageNavigation } from './lib/pageNavigation';
 
 // Registers the offline worker when the browser is idle; reloads only hidden pages on activation.
 function reloadIfHidden(): void {
-  if (document.visibilityState === 'hidden') window.location.reload();
+  if (document.visibilityState === 'hidden') pageNavigation.reload();
 }
 
 async function register(): Promise<void> {
