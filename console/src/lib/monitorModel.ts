@@ -47,7 +47,11 @@ function toMs(v: number | string | null | undefined): number | null {
   return null;
 }
 
-function card(p: MonitorPipeline, byId: Map<string, MonitorAgent>, stats: TopicStat[]): MonitorCard {
+function card(
+  p: MonitorPipeline,
+  byId: Map<string, MonitorAgent>,
+  stats: TopicStat[],
+): MonitorCard {
   const agents = (p.agentIds ?? []).flatMap((id) => byId.get(id) ?? []);
   const topicSet = new Set<string>();
   for (const a of agents) {
@@ -90,7 +94,9 @@ export function buildMonitorModel(
   graphNodes: readonly { id: string; type?: string }[],
 ): MonitorModel {
   const nodeTypes = new Map(graphNodes.map((n) => [n.id, n.type]));
-  const byId = new Map(agents.map((a) => [a.id, { ...a, nodeType: nodeTypes.get(a.id) ?? a.nodeType }]));
+  const byId = new Map(
+    agents.map((a) => [a.id, { ...a, nodeType: nodeTypes.get(a.id) ?? a.nodeType }]),
+  );
   const cards = pipelines
     .map((p) => card(p, byId, [...stats]))
     .sort((a, b) => (b.lastActivity ?? -Infinity) - (a.lastActivity ?? -Infinity));

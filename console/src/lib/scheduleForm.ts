@@ -86,7 +86,8 @@ function isJson(text: string): boolean {
 
 /** The first problem of the draft, or null when it can be saved. */
 export function validateDraft(d: ScheduleDraft): FormProblem | null {
-  if (!d.topic.trim()) return { labelKey: 'schedules.form.topicRequired', label: 'Topic is required.' };
+  if (!d.topic.trim())
+    return { labelKey: 'schedules.form.topicRequired', label: 'Topic is required.' };
   if (d.kind === 'ONCE' && !d.onceAt)
     return { labelKey: 'schedules.form.onceRequired', label: 'Pick a date and time.' };
   if (d.kind === 'INTERVAL' && !(d.intervalValue >= 1))

@@ -82,9 +82,7 @@ export function llmCallLine(c: LlmCall, tokens: string): string {
 }
 
 /** The PVSC dissent figures, when any guardian rejected. */
-export function dissent(
-  h: Hop,
-): { accepts: number; total: number; committed: boolean } | null {
+export function dissent(h: Hop): { accepts: number; total: number; committed: boolean } | null {
   const c = h.pvscConsensus;
   if (!c || !(c.rejects && c.rejects > 0)) return null;
   const accepts = c.accepts ?? 0;

@@ -41,7 +41,7 @@ function ScheduleForm({
   onCreated,
 }: SchedulePipelineDialogProps): ReactElement {
   const { t, i18n } = useTranslation();
-  const zone = useMemo(browserZone, []);
+  const zone = useMemo(() => browserZone(), []);
   // The form is mounted on every open, so the defaults apply afresh each time.
   const [draft, setDraft] = useState<ScheduleDraft>(() =>
     defaultDraft(pipelineName, defaultTopic, zone),
@@ -92,16 +92,28 @@ function ScheduleForm({
         </h2>
         <label className="flex flex-col gap-1 text-sm text-slate-300">
           {t('schedules.form.name', 'Name')}
-          <input className={input} value={draft.name} onChange={(e) => change({ name: e.target.value })} />
+          <input
+            className={input}
+            value={draft.name}
+            onChange={(e) => change({ name: e.target.value })}
+          />
         </label>
         <label className="flex flex-col gap-1 text-sm text-slate-300">
           {t('schedules.form.topic', 'Topic')}
-          <input className={input} value={draft.topic} onChange={(e) => change({ topic: e.target.value })} />
+          <input
+            className={input}
+            value={draft.topic}
+            onChange={(e) => change({ topic: e.target.value })}
+          />
         </label>
         <ScheduleKindFields draft={draft} onChange={change} />
         <label className="flex flex-col gap-1 text-sm text-slate-300">
           {t('schedules.form.timezone', 'Time zone')}
-          <select className={input} value={draft.timezone} onChange={(e) => change({ timezone: e.target.value })}>
+          <select
+            className={input}
+            value={draft.timezone}
+            onChange={(e) => change({ timezone: e.target.value })}
+          >
             {zoneChoices(zone).map((z) => (
               <option key={z} value={z}>
                 {z}
@@ -135,7 +147,11 @@ function ScheduleForm({
           </p>
         ) : null}
         <div className="flex justify-end gap-2">
-          <button type="button" onClick={onClose} className="rounded-md px-3 py-2 text-sm text-slate-300 hover:bg-slate-800">
+          <button
+            type="button"
+            onClick={onClose}
+            className="rounded-md px-3 py-2 text-sm text-slate-300 hover:bg-slate-800"
+          >
             {t('schedules.form.cancel', 'Cancel')}
           </button>
           <button

@@ -31,8 +31,7 @@ export function sortSchedules(list: readonly ScheduleRecord[]): ScheduleRecord[]
     const active = Number(b.status === 'active') - Number(a.status === 'active');
     if (active !== 0) return active;
     return (
-      ascendingAbsentLast(a.nextRunAt, b.nextRunAt) ||
-      ascendingAbsentLast(a.createdAt, b.createdAt)
+      ascendingAbsentLast(a.nextRunAt, b.nextRunAt) || ascendingAbsentLast(a.createdAt, b.createdAt)
     );
   });
 }

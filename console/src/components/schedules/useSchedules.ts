@@ -23,28 +23,35 @@ export function useSchedules(): UseSchedules {
   const [error, setError] = useState<string | null>(null);
   const current = useRef<AbortController | null>(null);
 
-  const refresh = useCallback(async (): Promise<void> => {
+  // State changes only in the request's callbacks; results of an aborted request are dropped.
+  const load = useCallback((): Promise<void> => {
     current.current?.abort();
     const controller = new AbortController();
     current.current = controller;
-    setLoading(true);
-    try {
-      const answer = await apiGet<unknown>('/orvex/schedules', controller.signal);
-      if (controller.signal.aborted) return;
-      setSchedules(readScheduleList(answer));
-      setError(null);
-    } catch (e) {
-      if (controller.signal.aborted) return;
-      setError(e instanceof Error && e.message ? e.message : 'Failed to load schedules');
-    } finally {
-      if (current.current === controller) setLoading(false);
-    }
+    return apiGet<unknown>('/orvex/schedules', controller.signal)
+      .then((answer) => {
+        if (controller.signal.aborted) return;
+        setSchedules(readScheduleList(answer));
+        setError(null);
+      })
+      .catch((e: unknown) => {
+        if (controller.signal.aborted) return;
+        setError(e instanceof Error && e.message ? e.message : 'Failed to load schedules');
+      })
+      .finally(() => {
+        if (current.current === controller) setLoading(false);
+      });
   }, []);
 
+  const refresh = useCallback((): Promise<void> => {
+    setLoading(true);
+    return load();
+  }, [load]);
+
   useEffect(() => {
-    void refresh();
+    void load();
     return () => current.current?.abort();
-  }, [refresh]);
+  }, [load]);
 
   const createSchedule = useCallback(
     async (body: ScheduleRequest): Promise<ScheduleRecord> => {

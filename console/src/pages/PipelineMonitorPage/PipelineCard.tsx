@@ -1,4 +1,4 @@
-import { Fragment, useEffect, useState, type ReactElement } from 'react';
+import { Fragment, type ReactElement } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Link } from 'react-router';
 import { CircleCheck, CircleDashed, CircleX } from 'lucide-react';
@@ -8,15 +8,21 @@ import { PipelineEventTimeline } from './PipelineEventTimeline';
 
 function StatusIcon({ status }: { status?: string }): ReactElement {
   const s = (status ?? '').toLowerCase();
-  if (s === 'running') return <CircleCheck aria-hidden="true" className="h-3 w-3 text-emerald-400" />;
-  if (s === 'stopped' || s === '') return <CircleDashed aria-hidden="true" className="h-3 w-3 text-slate-400" />;
+  if (s === 'running')
+    return <CircleCheck aria-hidden="true" className="h-3 w-3 text-emerald-400" />;
+  if (s === 'stopped' || s === '')
+    return <CircleDashed aria-hidden="true" className="h-3 w-3 text-slate-400" />;
   return <CircleX aria-hidden="true" className="h-3 w-3 text-rose-400" />;
 }
 
 function AgentChain({ card }: { card: MonitorCard }): ReactElement {
   const { t } = useTranslation();
   if (card.agents.length === 0)
-    return <p className="text-sm text-slate-500">{t('monitor.noAgents', 'No agents in this pipeline')}</p>;
+    return (
+      <p className="text-sm text-slate-500">
+        {t('monitor.noAgents', 'No agents in this pipeline')}
+      </p>
+    );
   const counts = new Map(card.topics.map((tp) => [tp.topic, tp.eventCount24h]));
   const running = card.active.agents + card.active.sources + card.active.sinks;
   return (
@@ -45,13 +51,14 @@ function AgentChain({ card }: { card: MonitorCard }): ReactElement {
   );
 }
 
-export function PipelineCard({ card }: { card: MonitorCard }): ReactElement {
+export function PipelineCard({ card, now }: { card: MonitorCard; now: number }): ReactElement {
   const { t } = useTranslation();
   const p = card.pipeline;
-  const [now, setNow] = useState(() => Date.now());
-  useEffect(() => setNow(Date.now()), [card]);
   return (
-    <article className="flex flex-col gap-3 rounded-lg border border-slate-700 bg-slate-900 p-4" data-testid="monitor-card">
+    <article
+      className="flex flex-col gap-3 rounded-lg border border-slate-700 bg-slate-900 p-4"
+      data-testid="monitor-card"
+    >
       <header className="flex flex-wrap items-baseline gap-2">
         <h2 className="font-semibold text-slate-100">{p.name}</h2>
         <span className="text-xs text-slate-400">· {relativeTime(card.lastActivity, now, t)}</span>

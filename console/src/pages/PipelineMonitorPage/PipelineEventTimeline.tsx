@@ -32,7 +32,11 @@ export function PipelineEventTimeline({ pipelineId }: { pipelineId: string }): R
   }, [pipelineId]);
 
   if (list === null)
-    return <p className="text-xs text-slate-500">{t('monitor.timelineLoading', 'Loading trajectory timeline…')}</p>;
+    return (
+      <p className="text-xs text-slate-500">
+        {t('monitor.timelineLoading', 'Loading trajectory timeline…')}
+      </p>
+    );
   if (list.length === 0)
     return (
       <p className="text-xs text-slate-500">
@@ -61,6 +65,7 @@ export function PipelineEventTimeline({ pipelineId }: { pipelineId: string }): R
       </div>
       {selected ? (
         <TrajectoryInspector
+          key={selected}
           trajectoryId={selected}
           others={list.filter((x) => x.trajectoryId !== selected).slice(0, 30)}
           onSelect={setSelected}

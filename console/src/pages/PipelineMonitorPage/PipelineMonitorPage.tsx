@@ -6,7 +6,15 @@ import { relativeTime } from '../../lib/monitorModel';
 import { PipelineCard } from './PipelineCard';
 import { useMonitorData } from './useMonitorData';
 
-function Tile({ label, value, children }: { label: string; value: string; children?: ReactElement }): ReactElement {
+function Tile({
+  label,
+  value,
+  children,
+}: {
+  label: string;
+  value: string;
+  children?: ReactElement;
+}): ReactElement {
   return (
     <div className="rounded-lg border border-slate-700 bg-slate-900 p-3">
       <div className="text-xs text-slate-400">{label}</div>
@@ -53,10 +61,13 @@ export default function PipelineMonitorPage(): ReactElement {
             {t('monitor.activeSinks', 'Active sinks')}: {totals?.sinks ?? 0}
           </div>
         </Tile>
-        <Tile label={t('monitor.events24h', 'Events (24h)')} value={compactNumber(totals?.events24h ?? 0)} />
+        <Tile
+          label={t('monitor.events24h', 'Events (24h)')}
+          value={compactNumber(totals?.events24h ?? 0)}
+        />
       </div>
       {(model?.cards ?? []).map((c) => (
-        <PipelineCard key={c.pipeline.id} card={c} />
+        <PipelineCard key={c.pipeline.id} card={c} now={now} />
       ))}
     </main>
   );

@@ -12,7 +12,8 @@ function Cell({ hop }: { hop: Hop | undefined }): ReactElement {
   );
 }
 
-const side = (tr: Trajectory): string => `${tr.eventId ?? ''} ${tr.outcome ?? ''} ${tr.durationMs ?? 0}ms`;
+const side = (tr: Trajectory): string =>
+  `${tr.eventId ?? ''} ${tr.outcome ?? ''} ${tr.durationMs ?? 0}ms`;
 
 /** Hop i of A beside hop i of B; rows where they part ways are red. */
 export function TrajectoryCompare({ a, b }: { a: Trajectory; b: Trajectory }): ReactElement {
@@ -27,7 +28,11 @@ export function TrajectoryCompare({ a, b }: { a: Trajectory; b: Trajectory }): R
       </thead>
       <tbody>
         {rows.map((r) => (
-          <tr key={r.index} data-divergent={r.divergent} className={r.divergent ? 'bg-rose-950 text-rose-200' : ''}>
+          <tr
+            key={r.index}
+            data-divergent={r.divergent}
+            className={r.divergent ? 'bg-rose-950 text-rose-200' : ''}
+          >
             <Cell hop={r.a} />
             <Cell hop={r.b} />
           </tr>

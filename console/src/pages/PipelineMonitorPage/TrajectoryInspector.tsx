@@ -24,10 +24,8 @@ export function TrajectoryInspector({ trajectoryId, others, onClose }: Props): R
   const [picking, setPicking] = useState(false);
   const [replaying, setReplaying] = useState(false);
   const [current, setCurrent] = useState(trajectoryId);
-  useEffect(() => setCurrent(trajectoryId), [trajectoryId]);
   useEffect(() => {
     let alive = true;
-    setB(null);
     load(current)
       .then((tr) => alive && setA(tr))
       .catch(() => undefined);
@@ -45,7 +43,11 @@ export function TrajectoryInspector({ trajectoryId, others, onClose }: Props): R
     )
       .then((answer) => {
         const next = answer?.replayTrajectoryId;
-        if (next) window.setTimeout(() => setCurrent(next), REPLAY_LOAD_DELAY_MS);
+        if (!next) return;
+        window.setTimeout(() => {
+          setB(null);
+          setCurrent(next);
+        }, REPLAY_LOAD_DELAY_MS);
       })
       .catch(() => undefined)
       .finally(() => setReplaying(false));
@@ -58,9 +60,14 @@ export function TrajectoryInspector({ trajectoryId, others, onClose }: Props): R
   const button = 'rounded-md bg-slate-800 px-2 py-1 text-xs text-slate-200 disabled:opacity-50';
   if (!a) return <div className="text-xs text-slate-500">…</div>;
   const outcome =
-    a.outcome === 'ok' || a.outcome === 'error' ? a.outcome : t('monitor.inProgress', 'in progress');
+    a.outcome === 'ok' || a.outcome === 'error'
+      ? a.outcome
+      : t('monitor.inProgress', 'in progress');
   return (
-    <div className="flex flex-col gap-2 rounded-md border border-slate-700 p-3" data-testid="trajectory-inspector">
+    <div
+      className="flex flex-col gap-2 rounded-md border border-slate-700 p-3"
+      data-testid="trajectory-inspector"
+    >
       <div className="flex flex-wrap items-center gap-2 text-sm text-slate-200">
         <span className="font-medium">
           {t('monitor.trajectory', 'Trajectory')} {a.trajectoryId.slice(0, 14)}…
@@ -70,14 +77,26 @@ export function TrajectoryInspector({ trajectoryId, others, onClose }: Props): R
         <span>
           {(a.hops ?? []).length} {t('monitor.hops', 'hops')}
         </span>
-        {a.replayMode ? <span className="text-amber-300">
+        {a.replayMode ? (
+          <span className="text-amber-300">
             {t('monitor.replay', 'replay')} [{a.replayMode}]
-          </span> : null}
+          </span>
+        ) : null}
         <span className="ml-auto flex gap-1">
-          <button type="button" className={button} disabled={replaying} onClick={() => replay('mocked')}>
+          <button
+            type="button"
+            className={button}
+            disabled={replaying}
+            onClick={() => replay('mocked')}
+          >
             {t('monitor.replayMocked', 'Replay (mocked)')}
           </button>
-          <button type="button" className={button} disabled={replaying} onClick={() => replay('live')}>
+          <button
+            type="button"
+            className={button}
+            disabled={replaying}
+            onClick={() => replay('live')}
+          >
             {t('monitor.replayLive', 'Replay (live)')}
           </button>
           <button type="button" className={button} onClick={() => setPicking((v) => !v)}>

@@ -32,8 +32,7 @@ export function useMonitorData(): {
   const alive = useRef(true);
   const show = useToastStore((s) => s.show);
 
-  const refresh = useCallback((): void => {
-    setLoading(true);
+  const load = useCallback((): void => {
     loadModel()
       .then((m) => {
         if (!alive.current) return;
@@ -48,15 +47,20 @@ export function useMonitorData(): {
       });
   }, [show]);
 
+  const refresh = useCallback((): void => {
+    setLoading(true);
+    load();
+  }, [load]);
+
   useEffect(() => {
     alive.current = true;
-    refresh();
-    const timer = window.setInterval(refresh, REFRESH_MS);
+    load();
+    const timer = window.setInterval(load, REFRESH_MS);
     return () => {
       alive.current = false;
       window.clearInterval(timer);
     };
-  }, [refresh]);
+  }, [load]);
 
   return { model, updatedAt, loading, refresh };
 }

@@ -22,10 +22,18 @@ export function ConfirmDelete({ name, onConfirm, onCancel }: Props): ReactElemen
         )}
       </p>
       <div className="flex justify-end gap-2">
-        <button type="button" onClick={onCancel} className="rounded-md px-3 py-2 text-sm text-slate-300 hover:bg-slate-800">
+        <button
+          type="button"
+          onClick={onCancel}
+          className="rounded-md px-3 py-2 text-sm text-slate-300 hover:bg-slate-800"
+        >
           {t('schedules.form.cancel', 'Cancel')}
         </button>
-        <button type="button" onClick={onConfirm} className="rounded-md bg-rose-600 px-3 py-2 text-sm font-medium text-white">
+        <button
+          type="button"
+          onClick={onConfirm}
+          className="rounded-md bg-rose-600 px-3 py-2 text-sm font-medium text-white"
+        >
           {t('schedules.delete', 'Delete')}
         </button>
       </div>

@@ -29,7 +29,9 @@ export function ScheduleRow({ schedule: s, busy, onToggle, onDelete }: Props): R
       </td>
       <td className="py-2 pr-3 text-slate-300">{when}</td>
       <td className="py-2 pr-3 text-slate-300">
-        {typeof s.nextRunAt === 'number' ? formatInZone(s.nextRunAt, s.timezone, i18n.language) : '—'}
+        {typeof s.nextRunAt === 'number'
+          ? formatInZone(s.nextRunAt, s.timezone, i18n.language)
+          : '—'}
       </td>
       <td className="py-2 pr-3">
         <span className={active ? 'text-emerald-300' : 'text-slate-400'}>
@@ -45,7 +47,13 @@ export function ScheduleRow({ schedule: s, busy, onToggle, onDelete }: Props): R
           title={active ? t('schedules.pause', 'Pause') : t('schedules.resume', 'Resume')}
           className="rounded-md p-1 text-slate-300 hover:bg-slate-800 disabled:opacity-50"
         >
-          {icon(active ? <Pause aria-hidden="true" className="h-4 w-4" /> : <Play aria-hidden="true" className="h-4 w-4" />)}
+          {icon(
+            active ? (
+              <Pause aria-hidden="true" className="h-4 w-4" />
+            ) : (
+              <Play aria-hidden="true" className="h-4 w-4" />
+            ),
+          )}
         </button>
         <button
           type="button"

@@ -57,7 +57,9 @@ export function SchedulesPage(): ReactElement {
         <p className="text-sm text-slate-400">{t('schedules.loading', 'Loading schedules...')}</p>
       ) : sorted.length === 0 && !error ? (
         <div className="rounded-lg border border-slate-700 p-6 text-center">
-          <p className="font-medium text-slate-100">{t('schedules.emptyTitle', 'No schedules yet')}</p>
+          <p className="font-medium text-slate-100">
+            {t('schedules.emptyTitle', 'No schedules yet')}
+          </p>
           <p className="text-sm text-slate-400">
             {t(
               'schedules.emptyText',
