@@ -3,9 +3,12 @@
 # /usr/lib/kestravane-orvex-desktop/binaries/, the desktop entry and the hicolor icons.
 #
 #   scripts/package.sh [--version V] [--build-dir DIR] [--endpoint URL] [--pubkey BASE64]
+#   scripts/package.sh --version V --build-dir DIR --shell FILE --native FILE
 #
 # The version, endpoint and key are build settings compiled into the shell; the bundle kind is
-# always "deb". The package lands in the build directory; its path is the last line printed.
+# always "deb". The second form packages executables built elsewhere (stamped with version V and
+# the bundle kind deb) without building. The package lands in the build directory; its path is
+# the last line printed.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -13,6 +16,8 @@ version=$(sed -n 's/^project(.* VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.tx
 build_dir=$root/build-package
 endpoint=""
 pubkey=""
+shell_exe=""
+native_exe=""
 jobs=${JOBS:-1}
 
 die() { echo "package.sh: $*" >&2; exit 1; }
@@ -23,6 +28,8 @@ while (($#)); do
     --build-dir) build_dir=${2:?}; shift 2 ;;
     --endpoint) endpoint=${2:?}; shift 2 ;;
     --pubkey) pubkey=${2:?}; shift 2 ;;
+    --shell) shell_exe=$(realpath "${2:?}"); shift 2 ;;
+    --native) native_exe=$(realpath "${2:?}"); shift 2 ;;
     *) die "unknown option $1" ;;
     esac
 done
@@ -39,8 +46,10 @@ configure() {
     if [[ -n $pubkey ]]; then args+=("-DORVEX_UPDATE_PUBKEY=$pubkey"); else args+=(-UORVEX_UPDATE_PUBKEY); fi
     cmake "${args[@]}" >/dev/null
     nice -n 10 cmake --build "$build_dir" -j"$jobs" --target kestravane-orvex-desktop kestravane-orvex-native
-    grep -q 'bundle_kind = "deb"' "$build_dir/desktop/generated/build_settings.h" ||
-        die "the bundle kind deb was not stamped into the build settings"
+    grep -qx 'ORVEX_BUNDLE_KIND:STRING=deb' "$build_dir/CMakeCache.txt" ||
+        die "the bundle kind deb was not set in the build settings"
+    shell_exe=$build_dir/bin/kestravane-orvex-desktop
+    native_exe=$build_dir/bin/binaries/kestravane-orvex-native
 }
 
 # Prints WIDTHxHEIGHT from the PNG header (big-endian words at bytes 16 and 20).
@@ -57,8 +66,8 @@ stage() {
     rm -rf "$tree"
     install -d "$tree/usr/bin" "$lib/binaries" "$tree/usr/share/applications" \
         "$tree/usr/share/doc/kestravane-orvex-desktop"
-    install -m 755 -s "$build_dir/bin/kestravane-orvex-desktop" "$tree/usr/bin/"
-    install -m 755 -s "$build_dir/bin/binaries/kestravane-orvex-native" "$lib/binaries/"
+    install -m 755 -s -T "$shell_exe" "$tree/usr/bin/kestravane-orvex-desktop"
+    install -m 755 -s -T "$native_exe" "$lib/binaries/kestravane-orvex-native"
     cp -r "$root/dist" "$lib/binaries/console"
     chmod -R u=rwX,go=rX "$lib/binaries/console"
     install -m 644 "$root/packaging/kestravane-orvex-desktop.desktop" "$tree/usr/share/applications/"
@@ -94,7 +103,11 @@ write_control() {
         "$root/packaging/control.in" >"$tree/DEBIAN/control"
 }
 
-configure
+if [[ -n $shell_exe || -n $native_exe ]]; then
+    [[ -x $shell_exe && -x $native_exe ]] || die "--shell and --native name two built executables"
+else
+    configure
+fi
 tree=$build_dir/deb-root
 stage "$tree"
 write_control "$tree"

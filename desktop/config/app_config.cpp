@@ -1,6 +1,7 @@
 #include "app_config.h"
 
 #include "build_settings.h"
+#include "build_stamp.h"
 
 namespace orvex::config {
 
@@ -18,7 +19,7 @@ constexpr std::string_view csp =
 const AppConfig& app_config() {
     static const AppConfig config = [] {
         AppConfig c;
-        c.identity.version = build::app_version;
+        c.identity.version = build::stamped_version();
         c.csp = csp;
         c.updater.endpoint = build::update_endpoint;
         c.updater.pubkey = build::update_pubkey;

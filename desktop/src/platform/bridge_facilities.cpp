@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "app_config.h"
-#include "build_settings.h"
+#include "build_stamp.h"
 #include "platform/bridge_state.h"
 #include "platform/opener.h"
 
@@ -89,7 +89,7 @@ std::optional<CommandHandler> facility(BridgeState& state, std::string_view comm
     if (command == "plugin:app|version") return constant(std::string(identity.version));
     if (command == "plugin:app|name") return constant(std::string(identity.product_name));
     if (command == "plugin:app|identifier") return constant(std::string(identity.identifier));
-    if (command == "plugin:app|bundle_type") return constant(std::string(build::bundle_kind));
+    if (command == "plugin:app|bundle_type") return constant(std::string(build::stamped_bundle_kind()));
     if (command == "plugin:app|framework_version") return constant(framework_version());
     return std::nullopt;
 }

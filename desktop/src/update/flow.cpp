@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "build_settings.h"
+#include "build_stamp.h"
 #include "app_config.h"
 #include "guard.h"
 #include "logging.h"
@@ -31,7 +31,7 @@ UpdateSettings default_update_settings() {
     s.endpoints = {std::string(config.updater.endpoint)};
     s.pubkey = std::string(config.updater.pubkey);
     s.running_version = std::string(config.identity.version);
-    s.bundle_kind = orvex::build::bundle_kind;
+    s.bundle_kind = orvex::build::stamped_bundle_kind();
     s.guard_dir = orvex::orvex_data_dir() / "update-guard";
     s.appimage_path = running_appimage();
     return s;
