@@ -3,6 +3,7 @@
 #include <spdlog/spdlog.h>
 
 #include "net/beast.h"
+#include "schedules/firing_loop.h"
 
 namespace orvex::net {
 namespace {
@@ -50,6 +51,7 @@ std::expected<void, std::string> run_server(App& app,
     }
     app.port = acceptor.local_endpoint().port();
     asio::co_spawn(io, accept_loop(acceptor, ctx), asio::detached);
+    if (app.firing) schedules::spawn_firing_loop(io, *app.firing);
     on_listening(app.port);
     io.run();
     workers.join();

@@ -22,6 +22,9 @@ App::App(const cli::Options& opts, std::unique_ptr<store::Db> database, auth::Ke
       agents(*db),
       activity(*db),
       approvals(*db),
+      topics(*db),
+      schedules_repo(*db),
+      trajectories(*db),
       sessions(users, tokens, keys),
       chat(agents, activity, [this] { publish_agents_changed(); }),
       statics(std::move(console_dir)) {
@@ -46,7 +49,8 @@ std::expected<std::unique_ptr<App>, std::string> App::create(const cli::Options&
     std::unique_ptr<App> app(new App(opts, std::move(*db), std::move(*keys), console));
     for (auto add : {add_auth_routes, add_twofactor_routes, add_system_routes, add_settings_routes,
                      add_agents_routes, add_approvals_routes, add_cluster_routes,
-                     add_pipelines_routes}) {
+                     add_pipelines_routes, add_topics_routes, add_schedules_routes,
+                     add_trajectories_routes}) {
         add(*app);
     }
     spdlog::info("schema version {}, console from {}", *version, console.string());

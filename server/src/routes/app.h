@@ -16,12 +16,16 @@
 #include "http/router.h"
 #include "http/static_files.h"
 #include "live/event_bus.h"
+#include "schedules/firing.h"
 #include "store/activity_repo.h"
 #include "store/agents_repo.h"
 #include "store/approvals_repo.h"
 #include "store/db.h"
+#include "store/schedules_repo.h"
 #include "store/settings_repo.h"
 #include "store/tokens_repo.h"
+#include "store/topics_repo.h"
+#include "store/trajectories_repo.h"
 #include "store/users_repo.h"
 
 namespace orvex {
@@ -42,6 +46,12 @@ public:
     store::AgentsRepo agents;
     store::ActivityRepo activity;
     store::ApprovalsRepo approvals;
+    store::TopicsRepo topics;
+    store::SchedulesRepo schedules_repo;
+    store::TrajectoriesRepo trajectories;
+    // Set by the schedules module; the listener runs its loop on the I/O context.
+    std::unique_ptr<schedules::Clock> schedule_clock;
+    std::unique_ptr<schedules::Firing> firing;
     auth::Sessions sessions;
     auth::Throttle throttle;
     live::EventBus bus;
@@ -67,5 +77,8 @@ void add_agents_routes(App& app);
 void add_approvals_routes(App& app);
 void add_cluster_routes(App& app);
 void add_pipelines_routes(App& app);
+void add_topics_routes(App& app);
+void add_schedules_routes(App& app);
+void add_trajectories_routes(App& app);
 
 }  // namespace orvex

@@ -91,8 +91,9 @@ Response delete_download(App& app, const Request& req) {
 Response events(App& app, const Request& req) {
     auto list = app.activity.recent(int_query(req, "limit", 50, 1, 500));
     if (!list) return Response::error(500, "Could not read events");
-    // Topic statistics come with the topics module; none exist yet.
-    return Response::json(200, {{"events", *list}, {"topics", nlohmann::json::array()}});
+    auto topics = app.topics.stats(now_ms());
+    if (!topics) return Response::error(500, "Could not read topic statistics");
+    return Response::json(200, {{"events", *list}, {"topics", *topics}});
 }
 
 }  // namespace
