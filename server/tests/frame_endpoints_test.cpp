@@ -108,7 +108,7 @@ TEST_F(FrameEndpoints, UpdatesClusterAndStreamingMetrics) {
     EXPECT_EQ(check["updateAvailable"], false);
     EXPECT_EQ(check["currentVersion"], check["latestVersion"]);
     EXPECT_EQ(admin.get("/api/orvex/updates/downloads").json()["downloads"], nlohmann::json::array());
-    EXPECT_EQ(admin.post("/api/orvex/updates/download", {{"assetUrl", "https://x/y"}, {"filename", "y"}}).status, 503);
+    EXPECT_EQ(admin.post("/api/orvex/updates/download", {{"assetUrl", "http://x/y"}, {"filename", "y"}}).status, 400);
     EXPECT_EQ(admin.del("/api/orvex/updates/downloads/..").status, 400);
 
     auto topo = admin.get("/api/orvex/cluster/topology").json();

@@ -47,7 +47,7 @@ std::expected<std::unique_ptr<App>, std::string> App::create(const cli::Options&
     ::chmod((opts.data_dir / "orvex.db").c_str(), 0600);
     auto console = http::resolve_console_dir(opts.console_dir, exe_dir);
     std::unique_ptr<App> app(new App(opts, std::move(*db), std::move(*keys), console));
-    for (auto add : {add_auth_routes, add_twofactor_routes, add_system_routes, add_settings_routes,
+    for (auto add : {add_auth_routes, add_twofactor_routes, add_system_routes, add_updates_routes, add_settings_routes,
                      add_agents_routes, add_approvals_routes, add_cluster_routes,
                      add_pipelines_routes, add_topics_routes, add_schedules_routes,
                      add_trajectories_routes}) {

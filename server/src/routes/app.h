@@ -72,6 +72,7 @@ private:
 void add_auth_routes(App& app);
 void add_twofactor_routes(App& app);
 void add_system_routes(App& app);
+void add_updates_routes(App& app);
 void add_settings_routes(App& app);
 void add_agents_routes(App& app);
 void add_approvals_routes(App& app);
