@@ -1,7 +1,7 @@
 // @vitest-environment node
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { beforeEach, describe, expect, it, vi } from 'vitest';
+import { beforeEach, describe, expect, it, vi, type Mock } from 'vitest';
 
 // The worker script runs here against small in-memory stand-ins for its browser globals.
 const ORIGIN = 'http://127.0.0.1:9090';
@@ -28,7 +28,7 @@ class FakeCache {
 
 interface Harness {
   caches: Map<string, FakeCache>;
-  network: ReturnType<typeof vi.fn>;
+  network: Mock<(input: Request | string) => Promise<Response>>;
   posted: unknown[];
   skipWaiting: ReturnType<typeof vi.fn>;
   dispatch: (
