@@ -74,6 +74,7 @@ export const pageModules: Partial<Record<PageName, PageComponent>> = {
   DashboardPage,
   SetupPage: lazy(() => import('../pages/SetupPage/SetupPage')),
   PipelinesPage: lazy(() => import('../pages/PipelinesPage/PipelinesPage')),
+  PipelinePage: lazy(() => import('../pages/PipelinePage/PipelinePage')),
   PipelineDetailPage: lazy(() => import('../pages/PipelineDetailPage/PipelineDetailPage')),
   SchedulesPage: lazy(() => import('../pages/SchedulesPage/SchedulesPage')),
   PipelineMonitorPage: lazy(() => import('../pages/PipelineMonitorPage/PipelineMonitorPage')),

@@ -38,6 +38,8 @@ interface CanvasState {
   inspectorId: string | null;
   refusal: Message | null;
   templateDraft: TemplateDraft | null;
+  /** Set by a change that must not reach the browser autosave (unloading the pipeline). */
+  skipAutosave: boolean;
   onNodesChange: (changes: NodeChange[]) => void;
   onEdgesChange: (changes: EdgeChange[]) => void;
   /** Makes the edge, or shows why not; answers the new edge. */
@@ -55,6 +57,8 @@ interface CanvasState {
   selectAll: () => void;
   removeSelection: () => void;
   clearAll: () => void;
+  /** Empties the canvas and forgets the pipeline, leaving the autosave as it is. */
+  unload: () => void;
   updateNodeData: (id: string, patch: Partial<CanvasNodeData>) => void;
   setMeta: (meta: Partial<Pick<CanvasState, 'loadedPipelineId' | 'name' | 'description'>>) => void;
   setConnectingFrom: (id: string | null) => void;
@@ -72,6 +76,7 @@ const blank = {
   inspectorId: null,
   refusal: null,
   templateDraft: null,
+  skipAutosave: false,
 };
 
 export const useCanvasStore = create<CanvasState>()((set, get) => ({
@@ -152,6 +157,7 @@ export const useCanvasStore = create<CanvasState>()((set, get) => ({
     if (s.inspectorId && gone.has(s.inspectorId)) set({ inspectorId: null });
   },
   clearAll: () => set({ ...blank, history: emptyHistory() }),
+  unload: () => set({ ...blank, history: emptyHistory(), skipAutosave: true }),
   updateNodeData: (id, patch) =>
     set((s) => ({
       nodes: s.nodes.map((n) => (n.id === id ? { ...n, data: { ...n.data, ...patch } } : n)),

@@ -1,0 +1,56 @@
+import { useCallback, useEffect, useState } from 'react';
+import { useTranslation } from 'react-i18next';
+import { apiGet } from '../../api/client';
+import { normalizeAgents, type Agent } from '../../lib/agentRecord';
+import { readPipelineList, type PipelineRecord } from '../pipelines/pipelineRecord';
+import { showToast } from '../../stores/useToastStore';
+
+export interface PipelineData {
+  loading: boolean;
+  loaded: boolean;
+  pipelines: PipelineRecord[];
+  agents: Agent[];
+  refresh: () => Promise<void>;
+}
+
+function agentList(answer: unknown): unknown[] {
+  if (Array.isArray(answer)) return answer;
+  const inner = (answer as { agents?: unknown } | null)?.agents;
+  return Array.isArray(inner) ? inner : [];
+}
+
+/** The saved pipelines and the server's agents, read together. */
+export function usePipelineData(): PipelineData {
+  const { t } = useTranslation();
+  const [state, setState] = useState({
+    loading: true,
+    loaded: false,
+    pipelines: [] as PipelineRecord[],
+    agents: [] as Agent[],
+  });
+  const refresh = useCallback(async () => {
+    try {
+      const [pipelines, agents] = await Promise.all([
+        apiGet('/orvex/pipelines'),
+        apiGet('/orvex/agents'),
+      ]);
+      setState({
+        loading: false,
+        loaded: true,
+        pipelines: readPipelineList(pipelines),
+        agents: normalizeAgents(agentList(agents)),
+      });
+    } catch (e) {
+      setState((s) => ({ ...s, loading: false }));
+      const message = e instanceof Error && e.message !== '' ? e.message : '';
+      showToast(
+        message || t('canvas.load.listFailed', "Couldn't fetch pipelines, templates or agents"),
+        'error',
+      );
+    }
+  }, [t]);
+  useEffect(() => {
+    void refresh();
+  }, [refresh]);
+  return { ...state, refresh };
+}

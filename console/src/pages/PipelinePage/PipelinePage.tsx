@@ -1,0 +1,152 @@
+import { ReactFlowProvider } from '@xyflow/react';
+import { useCallback, useEffect, useState, type ReactElement } from 'react';
+import { useTranslation } from 'react-i18next';
+import { useSearchParams } from 'react-router';
+import { useAuthStore } from '../../api/authStore';
+import { isAdministrator } from '../../lib/navigationProfile';
+import { CanvasBoard } from '../../components/canvas/CanvasBoard';
+import { CanvasToolbar } from '../../components/canvas/CanvasToolbar';
+import { messageText } from '../../components/canvas/messageText';
+import { MetricsBar } from '../../components/canvas/MetricsBar';
+import { NodeInspector } from '../../components/canvas/NodeInspector';
+import { Palette } from '../../components/canvas/Palette';
+import { PipelineListPanel } from '../../components/canvas/PipelineListPanel';
+import { SelectionBar } from '../../components/canvas/SelectionBar';
+import { ShortcutSheet } from '../../components/canvas/ShortcutSheet';
+import { useCanvasActions } from '../../components/canvas/useCanvasActions';
+import { useCanvasKeys } from '../../components/canvas/useCanvasKeys';
+import { useCanvasStore } from '../../components/canvas/useCanvasStore';
+import { useConnect } from '../../components/canvas/useConnect';
+import { useDraftSync } from '../../components/canvas/useDraftSync';
+import { useAutosave } from '../../components/canvas/useAutosave';
+import { useLiveOverlay } from '../../components/canvas/useLiveOverlay';
+import { usePipelineData } from '../../components/canvas/usePipelineData';
+import { EmptyCanvas } from './EmptyCanvas';
+import { PipelineDialogs, type DialogKind } from './PipelineDialogs';
+import { PipelineNotFoundCard } from './PipelineNotFoundCard';
+import { TemplateBanner } from './TemplateBanner';
+import { usePageEntry } from './usePageEntry';
+import { YamlPanel } from './YamlPanel';
+
+function RefusalBanner(): ReactElement | null {
+  const { t } = useTranslation();
+  const refusal = useCanvasStore((s) => s.refusal);
+  useEffect(() => {
+    if (!refusal) return undefined;
+    const timer = setTimeout(() => useCanvasStore.getState().setRefusal(null), 3000);
+    return () => clearTimeout(timer);
+  }, [refusal]);
+  if (!refusal) return null;
+  return (
+    <div
+      role="alert"
+      className="absolute bottom-14 left-1/2 z-10 -translate-x-1/2 rounded bg-rose-900/95 px-3 py-1.5 text-sm text-rose-100"
+    >
+      {messageText(t, refusal)}
+    </div>
+  );
+}
+
+function PipelineCanvasPage(): ReactElement {
+  const user = useAuthStore((s) => s.user);
+  const scope = user?.activeOrg?.id ?? 'default';
+  const [params] = useSearchParams();
+  const advanced =
+    ['1', 'true'].includes(params.get('advanced') ?? '') && isAdministrator(user?.roles);
+  const data = usePipelineData();
+  const draft = useDraftSync();
+  const actions = useCanvasActions({
+    scope,
+    pipelines: data.pipelines,
+    refresh: data.refresh,
+    dropDraft: draft.drop,
+  });
+  const [dialog, setDialog] = useState<DialogKind>(null);
+  const [sheet, setSheet] = useState(false);
+  const [deploying, setDeploying] = useState(false);
+  const [round, setRound] = useState(0);
+  const loadedId = useCanvasStore((s) => s.loadedPipelineId);
+  const name = useCanvasStore((s) => s.name);
+  const entry = usePageEntry({
+    loaded: data.loaded,
+    pipelines: data.pipelines,
+    loadPipeline: actions.loadPipeline,
+    restoreAutosave: actions.restoreAutosave,
+  });
+  useAutosave(scope, data.loaded, draft.schedule);
+  const reporting = useLiveOverlay(loadedId);
+  const connect = useConnect(data.agents, () => void data.refresh());
+  const toggleSheet = useCallback(() => setSheet((s) => !s), []);
+  useCanvasKeys({ onSave: actions.save, onToggleShortcuts: toggleSheet });
+  useEffect(() => {
+    if (entry.offerNew) setDialog('new');
+  }, [entry.offerNew]);
+
+  const onDeploy = async (): Promise<void> => {
+    setDeploying(true);
+    await actions.deploy();
+    setDeploying(false);
+    setRound((r) => r + 1);
+  };
+  if (entry.missingId) return <PipelineNotFoundCard id={entry.missingId} />;
+  return (
+    <div className="flex h-full min-h-[600px] w-full">
+      <aside className="flex w-64 shrink-0 flex-col overflow-y-auto border-r border-slate-800 bg-slate-950 max-lg:hidden">
+        <Palette agents={data.agents} />
+        <PipelineListPanel
+          pipelines={data.pipelines}
+          activeName={name}
+          onLoad={(id) => void actions.loadPipeline(id)}
+          onExport={(p) => void actions.exportStored(p)}
+          onDelete={(p) => void actions.deletePipeline(p)}
+        />
+        {advanced ? <YamlPanel pipelines={data.pipelines} onImported={data.refresh} /> : null}
+      </aside>
+      <main className="flex min-w-0 flex-1 flex-col">
+        <CanvasToolbar
+          previewRound={round}
+          deploying={deploying}
+          actions={{
+            onNew: () => setDialog('new'),
+            onEditDetails: () => setDialog('rename'),
+            onLoad: () => setDialog('load'),
+            onSave: actions.save,
+            onExport: () => void actions.exportCanvas(),
+            onDeploy: () => void onDeploy(),
+            onAllPipelines: () => useCanvasStore.getState().unload(),
+          }}
+        />
+        <TemplateBanner />
+        <div className="relative min-h-0 flex-1">
+          <CanvasBoard
+            agents={data.agents}
+            onConnect={connect}
+            emptyState={
+              data.loading ? null : <EmptyCanvas firstRun={data.pipelines.length === 0} />
+            }
+          />
+          <SelectionBar onClearAll={actions.clearAll} />
+          <NodeInspector agents={data.agents} />
+          <MetricsBar reportingEdges={reporting} />
+          <RefusalBanner />
+        </div>
+      </main>
+      <PipelineDialogs
+        kind={dialog}
+        onClose={() => setDialog(null)}
+        data={data}
+        actions={actions}
+        scope={scope}
+      />
+      {sheet ? <ShortcutSheet onClose={() => setSheet(false)} /> : null}
+    </div>
+  );
+}
+
+export default function PipelinePage(): ReactElement {
+  return (
+    <ReactFlowProvider>
+      <PipelineCanvasPage />
+    </ReactFlowProvider>
+  );
+}
