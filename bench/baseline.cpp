@@ -4,7 +4,9 @@
 //   load-finished T   the main resource and its subresources loaded
 //   first-paint T     the first window pixels that are not the empty view's white
 //   mounted T         the page's #root element has a child (the console mounted)
+//   dashboard T       the dashboard painted with its data (only with a session script)
 // then keeps running until killed, so its memory can be read at rest.
+//   bench_baseline URL [SCRIPT_FILE]   SCRIPT_FILE runs at document start (e.g. stores a session)
 #include <cstdio>
 #include <ctime>
 
@@ -18,6 +20,8 @@ struct State {
     WebKitWebView* view = nullptr;
     bool painted = false;
     bool mounted = false;
+    bool dashboard = false;
+    bool want_dashboard = false;
     bool probe_in_flight = false;
 };
 
@@ -64,19 +68,27 @@ void on_mount_probe(GObject* view, GAsyncResult* result, gpointer data) {
     s->probe_in_flight = false;
     JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
     if (!value) return;
-    if (!s->mounted && jsc_value_to_boolean(value)) {
+    const int stage = jsc_value_to_int32(value);
+    if (!s->mounted && stage >= 1) {
         s->mounted = true;
         report("mounted");
+    }
+    if (!s->dashboard && stage >= 2) {
+        s->dashboard = true;
+        report("dashboard");
     }
     g_object_unref(value);
 }
 
 gboolean check_mount(gpointer data) {
     auto* s = static_cast<State*>(data);
-    if (s->mounted) return G_SOURCE_REMOVE;
+    if (s->mounted && (s->dashboard || !s->want_dashboard)) return G_SOURCE_REMOVE;
     if (s->probe_in_flight) return G_SOURCE_CONTINUE;
     s->probe_in_flight = true;
-    static const char script[] = "!!document.querySelector('#root > *')";
+    static const char script[] =
+        "document.querySelector('[data-testid=agent-summary]')"
+        " && !document.querySelector('[data-testid=stat-placeholder]') ? 2"
+        " : document.querySelector('#root > *') ? 1 : 0";
     webkit_web_view_evaluate_javascript(s->view, script, -1, nullptr, nullptr, nullptr, on_mount_probe, s);
     return G_SOURCE_CONTINUE;
 }
@@ -97,14 +109,29 @@ void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
 
 int main(int argc, char** argv) {
     gtk_init(&argc, &argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s URL\n", argv[0]);
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: %s URL [SCRIPT_FILE]\n", argv[0]);
         return 2;
     }
     State s;
     // Ephemeral: nothing is written into the user's cache or data directories.
     WebKitWebContext* context = webkit_web_context_new_ephemeral();
-    s.view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, nullptr));
+    WebKitUserContentManager* content = webkit_user_content_manager_new();
+    if (argc == 3) {
+        gchar* source = nullptr;
+        if (!g_file_get_contents(argv[2], &source, nullptr, nullptr)) {
+            std::fprintf(stderr, "cannot read %s\n", argv[2]);
+            return 2;
+        }
+        WebKitUserScript* script = webkit_user_script_new(source, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                          WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+        webkit_user_content_manager_add_script(content, script);
+        webkit_user_script_unref(script);
+        g_free(source);
+        s.want_dashboard = true;
+    }
+    s.view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
+                                          content, nullptr));
     s.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_default_size(GTK_WINDOW(s.window), 1280, 800);
     gtk_container_add(GTK_CONTAINER(s.window), GTK_WIDGET(s.view));
@@ -113,6 +140,7 @@ int main(int argc, char** argv) {
     webkit_web_view_load_uri(s.view, argv[1]);
     gtk_widget_show_all(s.window);
     gtk_main();
+    g_object_unref(content);
     g_object_unref(context);
     return 0;
 }

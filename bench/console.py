@@ -1,7 +1,7 @@
 """The console's weight and boot: gzip size of the entry module and of each preloaded library
 (from the built dist/index.html), and the time from navigation start to the console mounted
-(#root has content) in headless Chromium against the stand-in server, through the DevTools
-protocol (polled every 20 ms). The dashboard page does not exist yet; "mounted" is the measured point."""
+(#root has content) and to the dashboard painted with its data, in headless Chromium against the
+stand-in server with a stored session, through the DevTools protocol (polled every 20 ms)."""
 import base64
 import gzip
 import json
@@ -21,6 +21,7 @@ RUNS = int(os.environ.get("ORVEX_BENCH_RUNS", "5"))
 DIST = os.path.join(common.SOURCE_DIR, "dist")
 # Polled every 20 ms, as in the WebKit windows: the page's clock when #root first has content.
 MOUNTED = "document.querySelector('#root > *') ? performance.now() : 0"
+DASHBOARD = f"({common.DASHBOARD_EXPR}) ? performance.now() : 0"
 
 
 def sizes(rows):
@@ -91,8 +92,9 @@ class DevTools:
                 return reply.get("result", {})
 
 
-def chromium_mount(url):
-    """Milliseconds from navigation start to the console mounted, in a fresh headless Chromium."""
+def chromium_boot(url, script):
+    """Milliseconds from navigation start to the console mounted and to the dashboard painted,
+    in a fresh headless Chromium; `script` stores the session before the page's scripts run."""
     profile = tempfile.mkdtemp(prefix="orvex-bench-chromium-")
     proc = subprocess.Popen(["chromium", "--headless", "--no-sandbox", "--disable-gpu", "--no-first-run",
                              "--remote-debugging-port=0", f"--user-data-dir={profile}", "about:blank"],
@@ -107,15 +109,22 @@ def chromium_mount(url):
                 ws = m.group(1)
         targets = json.load(urllib.request.urlopen(f"http://127.0.0.1:{ws}/json/list", timeout=10))
         page = DevTools(next(t for t in targets if t["type"] == "page")["webSocketDebuggerUrl"])
+        page.call("Page.enable")
+        page.call("Page.addScriptToEvaluateOnNewDocument", source=script)
         page.call("Page.navigate", url=url)
-        end = time.monotonic() + 30
-        while time.monotonic() < end:
-            value = page.call("Runtime.evaluate", expression=MOUNTED, returnByValue=True)
-            mounted = value.get("result", {}).get("value", 0)
-            if mounted:
-                return mounted
+        marks, end = {}, time.monotonic() + 30
+        while time.monotonic() < end and "dashboard" not in marks:
+            for name, expression in (("mounted", MOUNTED), ("dashboard", DASHBOARD)):
+                if name not in marks:
+                    value = page.call("Runtime.evaluate", expression=expression, returnByValue=True)
+                    if value.get("result", {}).get("value", 0):
+                        marks[name] = value["result"]["value"]
             time.sleep(0.02)
-        raise RuntimeError("the console did not mount in Chromium")
+        if "dashboard" not in marks:
+            where = page.call("Runtime.evaluate", expression="location.pathname + ' ' + document.body.innerText.slice(0, 80)",
+                              returnByValue=True).get("result", {}).get("value")
+            raise RuntimeError(f"the dashboard was not painted in Chromium: {marks}, page {where!r}")
+        return marks
     finally:
         proc.kill()
         proc.wait()
@@ -130,10 +139,14 @@ def main():
         rows.append(row("console", "sizes FAILED", str(e)[:60]))
     server = common.StandIn()
     try:
-        times = [chromium_mount(server.url) for _ in range(RUNS)]
-        rows.append(row("console", f"headless Chromium: navigation -> console mounted (median of {RUNS})", median(times), "ms"))
+        script = common.session_script(common.register_admin(server.url))
+        runs = [chromium_boot(server.url, script) for _ in range(RUNS)]
+        rows.append(row("console", f"headless Chromium: navigation -> console mounted (median of {RUNS})",
+                        median([r["mounted"] for r in runs]), "ms"))
+        rows.append(row("console", f"headless Chromium: navigation -> dashboard painted (median of {RUNS})",
+                        median([r["dashboard"] for r in runs]), "ms"))
     except Exception as e:
-        rows.append(row("console", "Chromium FAILED", str(e)[:60]))
+        rows.append(row("console", "Chromium FAILED", str(e)[:60], note=str(e)[:400]))
     finally:
         server.close()
     common.save("console", rows)

@@ -67,8 +67,10 @@ def rss_mib(pid):
 class Session:
     """The shell started through WebDriver with the stand-in server, showing the console."""
 
-    def __init__(self):
-        self.install = Install(server=SERVER_BIN)
+    def __init__(self, install=None):
+        """`install` reuses an installation (its data survives); by default a fresh one."""
+        self.owns_install = install is None
+        self.install = install or Install(server=SERVER_BIN)
         try:
             self.driver = WebDriver(self.install)
             self.shell = wait_until(lambda: named(descendants(self.driver.driver.pid), SHELL_NAME), 30,
@@ -120,7 +122,10 @@ class Session:
     def close(self):
         if getattr(self, "driver", None):
             self.driver.quit()
-        self.install.close()
+        if self.owns_install:
+            self.install.close()
+        elif getattr(self, "shell", None):
+            wait_until(lambda: process_gone(self.shell), 20, what="the shell to quit")
 
 
 def soak(kills, kick=True, deadline=None):
