@@ -66,7 +66,11 @@ export function CanvasToolbar({
   const inDraft = useCanvasStore((s) => s.templateDraft !== null);
   const store = useCanvasStore.getState;
   return (
-    <div className="flex flex-wrap items-center gap-2 border-b border-slate-800 px-3 py-2">
+    <div
+      role="toolbar"
+      aria-label={t('canvas.toolbar.label', 'Canvas tools')}
+      className="flex flex-wrap items-center gap-2 border-b border-slate-800 px-3 py-2"
+    >
       <PipelineTitle />
       <ToolButton onClick={actions.onEditDetails}>
         <Pencil aria-hidden="true" className={icon} />

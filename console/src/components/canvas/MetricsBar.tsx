@@ -39,7 +39,7 @@ export function MetricsBar({ reportingEdges }: { reportingEdges: number }): Reac
       </span>
       <span>{t('canvas.metrics.idle', '{{count}} idle', { count: count('idle') })}</span>
       <span className="text-rose-400">
-        {t('canvas.metrics.errors', '{{count}} error', { count: count('error') + nodeErrors })}
+        {t('canvas.metrics.errors', '{{count}} errors', { count: count('error') + nodeErrors })}
       </span>
       {reportingEdges < edges.length ? (
         <span>

@@ -48,7 +48,7 @@ export function NodeInspector({ agents }: { agents: readonly Agent[] }): ReactEl
   const field = 'rounded border border-slate-700 bg-slate-950 px-2 py-1 text-sm text-slate-100';
   return (
     <aside
-      className="absolute top-3 right-3 z-10 w-72 rounded-lg border border-slate-700 bg-slate-900 p-3 shadow-xl"
+      className="w-72 shrink-0 overflow-y-auto border-l border-slate-800 bg-slate-900 p-3"
       aria-label={t('canvas.inspector.title', 'Node')}
     >
       <div className="mb-2 flex items-center justify-between">

@@ -44,7 +44,6 @@ export function PipelineNameDialog(props: Props): ReactElement {
             maxLength={NAME_MAX + 20}
             onChange={(e) => setName(e.target.value)}
             className="rounded-md border border-slate-700 bg-slate-950 px-3 py-2 text-slate-100"
-            autoFocus
           />
         </label>
         <label className="flex flex-col gap-1 text-sm text-slate-300">

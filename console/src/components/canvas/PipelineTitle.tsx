@@ -36,7 +36,7 @@ export function PipelineTitle(): ReactElement {
           aria-label={t('canvas.title.edit', 'Pipeline name')}
           value={draft}
           maxLength={NAME_MAX}
-          autoFocus
+          ref={(el) => el?.focus()}
           onChange={(e) => setDraft(e.target.value)}
           onBlur={commit}
           onKeyDown={onKey}

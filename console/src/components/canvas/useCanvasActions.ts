@@ -21,7 +21,18 @@ interface Deps {
   dropDraft: (key: string) => void;
 }
 
-export function useCanvasActions({ scope, pipelines, refresh, dropDraft }: Deps) {
+export interface CanvasActions {
+  save: () => void;
+  clearAll: () => void;
+  loadPipeline: (id: string) => Promise<void>;
+  exportCanvas: () => Promise<void>;
+  exportStored: (p: PipelineRecord) => Promise<void>;
+  deploy: () => Promise<boolean>;
+  deletePipeline: (p: PipelineRecord) => Promise<void>;
+  restoreAutosave: () => boolean;
+}
+
+export function useCanvasActions({ scope, pipelines, refresh, dropDraft }: Deps): CanvasActions {
   const { t } = useTranslation();
   const store = useCanvasStore;
 

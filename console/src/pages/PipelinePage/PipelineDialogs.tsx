@@ -3,7 +3,7 @@ import { useTranslation } from 'react-i18next';
 import { apiGet } from '../../api/client';
 import { LoadDialog } from '../../components/canvas/LoadDialog';
 import { PipelineNameDialog } from '../../components/canvas/PipelineNameDialog';
-import type { useCanvasActions } from '../../components/canvas/useCanvasActions';
+import type { CanvasActions } from '../../components/canvas/useCanvasActions';
 import { useCanvasStore } from '../../components/canvas/useCanvasStore';
 import { draftKey } from '../../components/canvas/useDraftSync';
 import type { PipelineData } from '../../components/canvas/usePipelineData';
@@ -16,7 +16,7 @@ interface Props {
   kind: DialogKind;
   onClose: () => void;
   data: PipelineData;
-  actions: ReturnType<typeof useCanvasActions>;
+  actions: CanvasActions;
   scope: string;
 }
 
@@ -43,16 +43,14 @@ function useRestore(actions: Props['actions']): () => Promise<boolean> {
       const nodes = answer?.graph?.nodes;
       if (!answer?.exists || !Array.isArray(nodes) || nodes.length === 0) return false;
       const edges = (answer.graph?.edges ?? []).map((e) => ({ ...e, type: e.type ?? 'flow' }));
-      useCanvasStore
-        .getState()
-        .load(
-          { nodes, edges },
-          {
-            loadedPipelineId: loadedId,
-            name: answer.name ?? '',
-            description: answer.description ?? '',
-          },
-        );
+      useCanvasStore.getState().load(
+        { nodes, edges },
+        {
+          loadedPipelineId: loadedId,
+          name: answer.name ?? '',
+          description: answer.description ?? '',
+        },
+      );
       showToast(t('canvas.loadDialog.draftRestored', 'Draft restored from the server'), 'success');
       return true;
     } catch {

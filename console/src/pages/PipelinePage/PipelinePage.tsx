@@ -66,21 +66,20 @@ function PipelineCanvasPage(): ReactElement {
   const [deploying, setDeploying] = useState(false);
   const [round, setRound] = useState(0);
   const loadedId = useCanvasStore((s) => s.loadedPipelineId);
+  const onOfferNew = useCallback(() => setDialog('new'), []);
   const name = useCanvasStore((s) => s.name);
   const entry = usePageEntry({
     loaded: data.loaded,
     pipelines: data.pipelines,
     loadPipeline: actions.loadPipeline,
     restoreAutosave: actions.restoreAutosave,
+    onOfferNew,
   });
   useAutosave(scope, data.loaded, draft.schedule);
   const reporting = useLiveOverlay(loadedId);
   const connect = useConnect(data.agents, () => void data.refresh());
   const toggleSheet = useCallback(() => setSheet((s) => !s), []);
   useCanvasKeys({ onSave: actions.save, onToggleShortcuts: toggleSheet });
-  useEffect(() => {
-    if (entry.offerNew) setDialog('new');
-  }, [entry.offerNew]);
 
   const onDeploy = async (): Promise<void> => {
     setDeploying(true);
@@ -117,18 +116,20 @@ function PipelineCanvasPage(): ReactElement {
           }}
         />
         <TemplateBanner />
-        <div className="relative min-h-0 flex-1">
-          <CanvasBoard
-            agents={data.agents}
-            onConnect={connect}
-            emptyState={
-              data.loading ? null : <EmptyCanvas firstRun={data.pipelines.length === 0} />
-            }
-          />
-          <SelectionBar onClearAll={actions.clearAll} />
+        <div className="flex min-h-0 flex-1">
+          <div className="relative min-w-0 flex-1">
+            <CanvasBoard
+              agents={data.agents}
+              onConnect={connect}
+              emptyState={
+                data.loading ? null : <EmptyCanvas firstRun={data.pipelines.length === 0} />
+              }
+            />
+            <SelectionBar onClearAll={actions.clearAll} />
+            <MetricsBar reportingEdges={reporting} />
+            <RefusalBanner />
+          </div>
           <NodeInspector agents={data.agents} />
-          <MetricsBar reportingEdges={reporting} />
-          <RefusalBanner />
         </div>
       </main>
       <PipelineDialogs

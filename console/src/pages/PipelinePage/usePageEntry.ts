@@ -1,4 +1,4 @@
-import { useEffect, useRef, useState } from 'react';
+import { useEffect, useRef } from 'react';
 import { useLocation, useNavigate, useParams } from 'react-router';
 import { useTranslation } from 'react-i18next';
 import { apiGet } from '../../api/client';
@@ -12,6 +12,7 @@ interface Deps {
   pipelines: readonly PipelineRecord[];
   loadPipeline: (id: string) => Promise<void>;
   restoreAutosave: () => boolean;
+  onOfferNew: () => void;
 }
 
 async function openTemplate(id: string, t: ReturnType<typeof useTranslation>['t']): Promise<void> {
@@ -51,16 +52,18 @@ async function openTemplate(id: string, t: ReturnType<typeof useTranslation>['t'
  * state's pipeline; otherwise the browser autosave. Answers the id of a pipeline that is not in
  * the list, and whether the "New pipeline" dialog should open by itself.
  */
-export function usePageEntry({ loaded, pipelines, loadPipeline, restoreAutosave }: Deps): {
-  missingId: string | null;
-  offerNew: boolean;
-} {
+export function usePageEntry({
+  loaded,
+  pipelines,
+  loadPipeline,
+  restoreAutosave,
+  onOfferNew,
+}: Deps): { missingId: string | null } {
   const { t } = useTranslation();
   const { id } = useParams();
   const location = useLocation();
   const navigate = useNavigate();
   const handled = useRef<string | null>(null);
-  const [offerNew, setOfferNew] = useState(false);
   const key = `${id ?? ''}|${location.search}|${JSON.stringify(location.state ?? null)}`;
   const missingId = loaded && id && !pipelines.some((p) => p.id === id) ? id : null;
   useEffect(() => {
@@ -100,8 +103,19 @@ export function usePageEntry({ loaded, pipelines, loadPipeline, restoreAutosave 
         !after.loadedPipelineId &&
         !after.templateDraft
       )
-        setOfferNew(true);
+        onOfferNew();
     }
-  }, [loaded, key, id, location, pipelines, loadPipeline, restoreAutosave, navigate, t]);
-  return { missingId, offerNew };
+  }, [
+    loaded,
+    key,
+    id,
+    location,
+    pipelines,
+    loadPipeline,
+    restoreAutosave,
+    onOfferNew,
+    navigate,
+    t,
+  ]);
+  return { missingId };
 }

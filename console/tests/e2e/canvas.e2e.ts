@@ -1,0 +1,139 @@
+import { readFile, writeFile } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import type { Page } from '@playwright/test';
+import { expect, registerAdmin, storeSession, test } from './fixtures';
+
+const canvas = (page: Page) => page.getByTestId('pipeline-canvas');
+const tool = (page: Page, name: string) =>
+  page.getByRole('toolbar', { name: 'Canvas tools' }).getByRole('button', { name, exact: true });
+const nodes = (page: Page) => page.locator('.react-flow__node');
+const edges = (page: Page) => page.locator('.react-flow__edge');
+
+async function drop(page: Page, item: string, x: number, y: number): Promise<void> {
+  await page.getByTestId(item).dragTo(canvas(page), { targetPosition: { x, y } });
+}
+
+async function nodeX(page: Page, id: string): Promise<number> {
+  const box = await page.locator(`.react-flow__node[data-id="${id}"]`).boundingBox();
+  return box?.x ?? Number.NaN;
+}
+
+async function openLoadFile(page: Page, path: string): Promise<void> {
+  await tool(page, 'Load').click();
+  await page.getByTestId('load-file-input').setInputFiles(path);
+}
+
+test('draw, connect, undo, lay out, rename, deploy, reload, export and import a pipeline', async ({
+  page,
+  orvex,
+}) => {
+  test.setTimeout(120_000);
+  const session = await registerAdmin(orvex);
+  await storeSession(page, session);
+  await page.goto(`${orvex.url}/pipelines`);
+
+  // A fresh canvas asks for a name first.
+  const dialog = page.getByRole('dialog', { name: 'New pipeline' });
+  await dialog.getByLabel('Name').fill('Orders flow');
+  await dialog.getByRole('button', { name: 'Create' }).click();
+  await expect(page.getByTestId('pipeline-title')).toHaveText('Orders flow');
+
+  // Agent first (nothing to pair with), then a source (sources get no suggestion), then a sink
+  // (suggested from the agent).
+  await drop(page, 'palette-agent-llm', 420, 200);
+  await drop(page, 'palette-source-webhook', 120, 200);
+  await drop(page, 'palette-sink-dashboard', 720, 200);
+  await expect(nodes(page)).toHaveCount(3);
+  await expect(edges(page)).toHaveCount(1);
+
+  // Click-to-connect: the source, then the agent.
+  const ids = await nodes(page).evaluateAll((els) =>
+    els.map((el) => el.getAttribute('data-id') ?? ''),
+  );
+  const source = ids.find((id) => id.startsWith('source-'))!;
+  const agent = ids.find((id) => id.startsWith('agent-'))!;
+  const sink = ids.find((id) => id.startsWith('sink-'))!;
+  await page.locator(`.react-flow__node[data-id="${source}"]`).click();
+  await expect(
+    page.getByText('Click a target node to connect, or click empty space to cancel'),
+  ).toBeVisible();
+  await page.locator(`.react-flow__node[data-id="${agent}"]`).click();
+  await expect(edges(page)).toHaveCount(2);
+  await expect(page.getByText('webhook receive → llm agent')).toBeVisible();
+
+  // A source straight to a sink is refused with its reason.
+  await page.locator(`.react-flow__node[data-id="${source}"]`).click();
+  await page.locator(`.react-flow__node[data-id="${sink}"]`).click();
+  await expect(
+    page.getByRole('alert').filter({ hasText: 'Connect source to an agent first' }),
+  ).toBeVisible();
+
+  await tool(page, 'Undo').click();
+  await expect(edges(page)).toHaveCount(1);
+  await tool(page, 'Redo').click();
+  await expect(edges(page)).toHaveCount(2);
+
+  // Auto-layout puts the chain in rank order: source, agent, sink from left to right.
+  await tool(page, 'Auto Layout').click();
+  await expect
+    .poll(async () => (await nodeX(page, source)) < (await nodeX(page, agent)))
+    .toBe(true);
+  expect(await nodeX(page, agent)).toBeLessThan(await nodeX(page, sink));
+
+  // Rename in place.
+  await page.getByTestId('pipeline-title').click();
+  await page.getByLabel('Pipeline name').fill('Orders flow v2');
+  await page.getByLabel('Pipeline name').press('Enter');
+  await expect(page.getByTestId('pipeline-title')).toHaveText('Orders flow v2');
+
+  await tool(page, 'Deploy Pipeline').click();
+  await expect(page.getByText('Pipeline deployed')).toBeVisible();
+  await expect(page.getByTestId(/^pipeline-row-/)).toHaveCount(1);
+
+  // A new pipeline is stored as a draft; start it the way the pipeline page does, then the
+  // canvas compares itself with the running version.
+  const list = await fetch(`${orvex.url}/api/orvex/pipelines`, {
+    headers: { Authorization: `Bearer ${session.accessToken}` },
+  });
+  const [stored] = ((await list.json()) as { pipelines: { id: string }[] }).pipelines;
+  const started = await fetch(`${orvex.url}/api/orvex/pipelines/${stored!.id}/deploy`, {
+    method: 'POST',
+    headers: { Authorization: `Bearer ${session.accessToken}`, 'Content-Type': 'application/json' },
+  });
+  expect(started.ok).toBe(true);
+
+  // The drawing survives a reload, and matches the live version.
+  await page.reload();
+  await expect(page.getByTestId('deploy-preview')).toContainText('in sync');
+  await expect(nodes(page)).toHaveCount(3);
+  await expect(edges(page)).toHaveCount(2);
+  await expect(page.getByTestId('pipeline-title')).toHaveText('Orders flow v2');
+
+  // Export, clear, and import the same file again.
+  const download = page.waitForEvent('download');
+  await tool(page, 'Export JSON').click();
+  const file = await download;
+  expect(file.suggestedFilename()).toMatch(/^orders-flow-v2-\d{4}-\d{2}-\d{2}\.json$/);
+  const exported = join(tmpdir(), `canvas-e2e-${Date.now()}.json`);
+  await file.saveAs(exported);
+  const text = await readFile(exported, 'utf8');
+  await tool(page, 'All Pipelines').click();
+  await expect(nodes(page)).toHaveCount(0);
+  await openLoadFile(page, exported);
+  await expect(page.getByText('Loaded "Orders flow v2" onto the canvas')).toBeVisible();
+  await expect(nodes(page)).toHaveCount(3);
+  await expect(edges(page)).toHaveCount(2);
+  const again = await nodes(page).evaluateAll((els) =>
+    els.map((el) => el.getAttribute('data-id')).sort(),
+  );
+  expect(again).toEqual([...ids].sort());
+
+  // A file of a newer format is refused.
+  const newer = join(tmpdir(), `canvas-e2e-v2-${Date.now()}.json`);
+  await writeFile(newer, JSON.stringify({ ...JSON.parse(text), schemaVersion: 2 }));
+  await openLoadFile(page, newer);
+  await expect(page.getByRole('dialog').getByRole('alert')).toHaveText(
+    'Unsupported schemaVersion: 2',
+  );
+});
