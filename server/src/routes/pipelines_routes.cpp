@@ -122,6 +122,8 @@ Response get(App& app, Repo& repo, const Request& req) {
     return Response::json(200, with_agents(app, **p));
 }
 
+Response answer_change(App& app, const store::Result<store::Change>& change);
+
 Response update(App& app, Repo& repo, const Request& req) {
     auto body = parse_json_object(req.body);
     if (!body) return Response::error(400, body.error());
@@ -130,6 +132,11 @@ Response update(App& app, Repo& repo, const Request& req) {
     auto p = repo->update(req.params.at("id"), *in, req.user->username);
     if (!p) return Response::error(500, "Could not update the pipeline");
     if (!*p) return Response::error(404, "Pipeline not found");
+    // A new graph for a live pipeline replaces the running version with the one just recorded.
+    const auto state = (**p).value("lifecycleState", "");
+    if ((in->nodes || in->edges) && (state == "running" || state == "failed")) {
+        return answer_change(app, repo->deploy(req.params.at("id"), std::nullopt));
+    }
     return Response::json(200, with_agents(app, **p));
 }
 
@@ -183,12 +190,18 @@ Response graph(Repo& repo) {
     auto all = repo->list();
     if (!all) return Response::error(500, "Could not read pipelines");
     auto nodes = json::array();
+    auto edges = json::array();
     for (const auto& p : *all) {
         for (const auto& n : p["nodes"]) {
             if (n.contains("id") && n["id"].is_string()) nodes.push_back({{"id", n["id"]}, {"type", n.value("type", "agent")}});
         }
+        // The canvas falls back to these edges for a pipeline stored without nodes.
+        for (const auto& e : p["edges"]) {
+            if (!e.is_object() || !e.contains("source") || !e.contains("target")) continue;
+            edges.push_back({{"source", e["source"]}, {"target", e["target"]}, {"topic", e.value("topic", json())}});
+        }
     }
-    return Response::json(200, {{"nodes", nodes}});
+    return Response::json(200, {{"nodes", nodes}, {"edges", edges}});
 }
 
 }  // namespace

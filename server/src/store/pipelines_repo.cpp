@@ -151,14 +151,6 @@ Result<json> PipelinesRepo::create(const PipelineInput& in, const std::string& o
     return created->value_or(json::object());
 }
 
-Result<std::optional<std::string>> PipelinesRepo::latest_graph(const std::string& id) {
-    auto rows = db_.query(
-        "SELECT graph FROM pipeline_versions WHERE pipeline_id = ? ORDER BY version DESC LIMIT 1", {id});
-    if (!rows) return std::unexpected(rows.error());
-    if (rows->empty()) return std::optional<std::string>{};
-    return std::optional<std::string>{rows->front().str("graph")};
-}
-
 Result<std::optional<json>> PipelinesRepo::update(const std::string& id, const PipelineInput& in,
                                                   const std::string& author) {
     auto current = get(id);
@@ -172,10 +164,10 @@ Result<std::optional<json>> PipelinesRepo::update(const std::string& id, const P
              in.description.value_or(cur["description"].get<std::string>()), graph,
              in.agent_ids.value_or(cur["agentIds"]).dump(), in.topics.value_or(cur["topics"]).dump(), id});
         if (!n) return std::unexpected(n.error());
-        auto latest = latest_graph(id);
-        if (!latest) return std::unexpected(latest.error());
-        if (*latest && parse_or(**latest, json()) == parse_or(graph, json())) return 0;
-        return save_version(id, graph, in.note, author);
+        // A graph sent with the update is a deploy from the canvas: it is always recorded, so
+        // that the history shows every deploy even when the drawing did not change.
+        if (in.nodes || in.edges) return save_version(id, graph, in.note, author);
+        return std::int64_t{0};
     });
     if (!done) return std::unexpected(done.error());
     return get(id);

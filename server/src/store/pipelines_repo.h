@@ -59,7 +59,6 @@ private:
                            std::optional<std::string> failure);
     Result<std::int64_t> save_version(const std::string& id, const std::string& graph,
                                       const std::string& note, const std::string& author);
-    Result<std::optional<std::string>> latest_graph(const std::string& id);
 
     Db& db_;
     Clock clock_;
