@@ -73,4 +73,3 @@ export function rebindsForEdge(
     });
   return out;
 }
-

@@ -1,3 +1,5 @@
+import { exportFileName } from '../desktop/exportFileName';
+
 /** File names of exported pipelines, and which import a picked file belongs to. */
 
 export function isoDay(date: Date): string {
@@ -5,12 +7,7 @@ export function isoDay(date: Date): string {
 }
 
 export function jsonExportFileName(name: string, date: Date): string {
-  const base = name
-    .toLowerCase()
-    .replace(/[^a-z0-9_-]+/g, '-')
-    .replace(/^-+|-+$/g, '')
-    .slice(0, 80);
-  return `${base === '' ? 'pipeline' : base}-${isoDay(date)}.json`;
+  return exportFileName(name, 'json', date);
 }
 
 export function yamlExportFileName(name: string, id: string): string {

@@ -1,14 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { autoLayoutPipeline } from './autoLayoutPipeline';
-import {
-  emptyHistory,
-  HISTORY_LIMIT,
-  record,
-  redo,
-  replacePresent,
-  undo,
-  type Snapshot,
-} from './history';
+import { emptyHistory, HISTORY_LIMIT, record, redo, undo, type Snapshot } from './history';
 import { edge, node } from './testGraph';
 
 const empty: Snapshot = { nodes: [], edges: [] };
@@ -46,15 +38,6 @@ describe('canvas history', () => {
     expect(h.future).toEqual([]);
     const same = record(h, { nodes: [{ ...node('b', 'agent'), selected: true }], edges: [] });
     expect(same).toBe(h);
-  });
-
-  it('a drag replaces the present, so one undo returns to before the drag', () => {
-    const start: Snapshot = { nodes: [node('a', 'agent')], edges: [] };
-    let h = record(emptyHistory(empty), start);
-    for (const x of [10, 20, 30])
-      h = replacePresent(h, { nodes: [node('a', 'agent', 'a', {}, { x, y: 0 })], edges: [] });
-    h = undo(h);
-    expect(h.present).toBe(empty);
   });
 
   it(`keeps only the last ${HISTORY_LIMIT} undo steps`, () => {

@@ -42,11 +42,6 @@ export function record(h: History, next: Snapshot): History {
   return { past, present: next, future: [] };
 }
 
-/** A change in progress (a drag) replaces the present without adding a step. */
-export function replacePresent(h: History, next: Snapshot): History {
-  return { ...h, present: next };
-}
-
 export function undo(h: History): History {
   const previous = h.past.at(-1);
   if (!previous) return h;

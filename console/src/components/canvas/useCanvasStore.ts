@@ -8,14 +8,7 @@ import { create } from 'zustand';
 import { autoLayoutPipeline } from '../../canvas/autoLayoutPipeline';
 import { connectionRefusal, newEdgeTopic } from '../../canvas/connectionRules';
 import { makeEdge } from '../../canvas/edges';
-import {
-  emptyHistory,
-  record,
-  redo,
-  replacePresent,
-  undo,
-  type History,
-} from '../../canvas/history';
+import { emptyHistory, record, redo, undo, type History } from '../../canvas/history';
 import type { Message } from '../../canvas/messages';
 import type { CanvasEdge, CanvasGraph, CanvasNode, CanvasNodeData } from '../../canvas/types';
 import type { Agent } from '../../lib/agentRecord';
@@ -93,7 +86,9 @@ export const useCanvasStore = create<CanvasState>()((set, get) => ({
         ? s.edges.filter((e) => !removedIds.has(e.source) && !removedIds.has(e.target))
         : s.edges;
       const snapshot = { nodes, edges };
-      if (dragging) return { nodes, history: replacePresent(s.history, snapshot) };
+      // Moves during a drag are not steps: the present stays the drawing before the drag, so
+      // one undo after the drop puts the node back where it was.
+      if (dragging) return { nodes };
       if (dropped || removed) return { nodes, edges, history: record(s.history, snapshot) };
       return { nodes };
     }),
