@@ -26,28 +26,9 @@ DASHBOARD_EXPR = ("!!document.querySelector('[data-testid=agent-summary]')"
                   " && !document.querySelector('[data-testid=stat-placeholder]')")
 
 
-def register_admin(base_url):
-    """Creates the first administrator on a fresh stand-in server; answers its session."""
-    import urllib.request
-    body = json.dumps({"username": "bench", "password": "bench-password-9", "organizationName": "Bench"}).encode()
-    req = urllib.request.Request(base_url.rstrip("/") + "/api/auth/register", data=body, method="POST",
-                                 headers={"Content-Type": "application/json"})
-    with urllib.request.urlopen(req, timeout=10) as resp:
-        return json.loads(resp.read())
-
-
-def session_script(session):
-    """A script that leaves the session in the page's storage the way the console keeps it (and
-    the first-launch dialog answered), to run before the console's own scripts."""
-    stored = {"state": {"token": session["accessToken"], "refresh": session.get("refreshToken"),
-                        "user": {"id": str(session["userId"]), "username": session["username"],
-                                 "roles": session.get("roles", []), "activeOrg": session.get("activeOrg"),
-                                 "organizations": session.get("organizations", [])}},
-              "version": 0}
-    onboarding = {"firstSeenAt": "2026-01-01T00:00:00.000Z", "tasks": {"welcomed": True}}
-    return (f"localStorage.setItem('orvex-auth', {json.dumps(json.dumps(stored))});"
-            "localStorage.setItem('orvex-locale', 'en');"
-            f"localStorage.setItem('orvex.onboarding.v1', {json.dumps(json.dumps(onboarding))});")
+# A signed-in console: the first administrator through the API, its session in page storage.
+register_admin = harness.register_admin
+session_script = harness.session_script
 
 
 def median(values):

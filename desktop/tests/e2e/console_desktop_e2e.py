@@ -4,11 +4,11 @@ HTTPS endpoint, remembers "Skip", shows the update guard's refusal, and saves ex
 the shell's native save command. Runs under Xvfb (scripts/under-xvfb.sh), one case at a time."""
 import json
 import os
+import re
 import time
 import unittest
-import urllib.request
 
-from harness import BUILD_DIR, Install, UpdateEndpoint, WebDriver, wait_until
+from harness import BUILD_DIR, Install, UpdateEndpoint, WebDriver, register_admin, session_script, wait_until
 
 STAND_IN = os.path.join(BUILD_DIR, "bin", "binaries", "kestravane-orvex-native")
 MANIFEST = "storage/v1/object/public/manifests/latest.json"
@@ -88,6 +88,36 @@ class ConsoleInShellTest(unittest.TestCase):
         except AssertionError:
             raise AssertionError(f"banner: {self.banner_text()!r}, endpoint requests: {self.request_log()}") from None
         self.assertFalse(any("pkg.deb" in line for line in self.request_log()), "the package was downloaded")
+
+    def test_exporting_a_drawing_goes_through_the_native_save(self):
+        target = os.path.join(self.install.root, "exported.json")
+        self.install.extra_env["ORVEX_TEST_SAVE_PATH"] = target  # the save dialog's answer
+        self.open_console()
+        origin = re.match(r"(http://[^/]+)/", self.driver.current_url()).group(1)
+        session = register_admin(origin)
+        drawing = {"nodes": [{"id": "source-1", "type": "source", "position": {"x": 80, "y": 80},
+                              "data": {"label": "Webhook in"}}],
+                   "edges": [], "savedAt": "2026-12-14T12:00:00.000Z", "loadedPipelineId": None,
+                   "activePipelineName": "Shell export", "activePipelineDescription": ""}
+        key = f"orvex-pipeline-canvas:{session['activeOrg']['id']}"
+        self.driver.evaluate(session_script(session) + "localStorage.setItem(arguments[0], arguments[1]);"
+                             "location.assign('/pipelines'); return true;", key, json.dumps(drawing))
+        export = "[...document.querySelectorAll('button')].find(b => b.innerText.trim() === 'Export JSON')"
+        wait_until(lambda: self.evaluate(f"return !!{export} && document.body.innerText.includes('Webhook in');"),
+                   45, what="the canvas with the restored drawing")
+        # A browser download would click an anchor with a download name: record any.
+        self.driver.evaluate(
+            "window.__downloads = []; const click = HTMLAnchorElement.prototype.click;"
+            "HTMLAnchorElement.prototype.click = function () {"
+            "  if (this.download) window.__downloads.push(this.download); return click.call(this); };"
+            f"{export}.click(); return true;")
+        wait_until(lambda: 'Exported "Shell export"' in (self.evaluate("return document.body.innerText;") or ""),
+                   30, what="the export's confirmation")
+        with open(target) as f:
+            exported = json.load(f)
+        self.assertEqual((exported["schemaVersion"], exported["name"]), (1, "Shell export"))
+        self.assertEqual([(n["id"], n["label"]) for n in exported["nodes"]], [("source-1", "Webhook in")])
+        self.assertEqual(self.driver.evaluate("return window.__downloads;"), [])
 
     def request_log(self):
         try:
