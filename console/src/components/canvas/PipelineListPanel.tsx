@@ -1,6 +1,9 @@
 import { useState, type ReactElement } from 'react';
 import { useTranslation } from 'react-i18next';
-import { FileJson, LayoutTemplate, Trash2 } from 'lucide-react';
+import { CalendarClock, FileJson, LayoutTemplate, Trash2 } from 'lucide-react';
+import { SchedulePipelineDialog } from '../schedules/SchedulePipelineDialog';
+import { edgeTopic } from '../../canvas/edges';
+import { useCanvasStore } from './useCanvasStore';
 import type { PipelineRecord } from '../pipelines/pipelineRecord';
 import { Modal } from '../Modal';
 import { SaveAsTemplateDialog } from './SaveAsTemplateDialog';
@@ -70,6 +73,9 @@ export function PipelineListPanel({
   const [query, setQuery] = useState('');
   const [deleting, setDeleting] = useState<PipelineRecord | null>(null);
   const [templating, setTemplating] = useState<PipelineRecord | null>(null);
+  const [scheduling, setScheduling] = useState<PipelineRecord | null>(null);
+  const loadedId = useCanvasStore((s) => s.loadedPipelineId);
+  const firstEdge = useCanvasStore((s) => s.edges[0]);
   const q = query.trim().toLowerCase();
   const shown = pipelines.filter(
     (p) => q === '' || `${p.name} ${p.description ?? ''}`.toLowerCase().includes(q),
@@ -123,6 +129,14 @@ export function PipelineListPanel({
             </button>
             <button
               type="button"
+              aria-label={t('canvas.list.schedule', 'Schedule')}
+              onClick={() => setScheduling(p)}
+              className="p-1 text-slate-400 hover:text-white"
+            >
+              <CalendarClock aria-hidden="true" className="h-3.5 w-3.5" />
+            </button>
+            <button
+              type="button"
               aria-label={t('canvas.list.saveTemplate', 'Save as template')}
               onClick={() => setTemplating(p)}
               className="p-1 text-slate-400 hover:text-white"
@@ -158,6 +172,15 @@ export function PipelineListPanel({
           }}
         />
       ) : null}
+      <SchedulePipelineDialog
+        open={scheduling !== null}
+        pipelineId={scheduling?.id}
+        pipelineName={scheduling?.name}
+        {...(scheduling && scheduling.id === loadedId && firstEdge
+          ? { defaultTopic: edgeTopic(firstEdge) }
+          : {})}
+        onClose={() => setScheduling(null)}
+      />
       {templating ? (
         <SaveAsTemplateDialog
           pipelineId={templating.id}

@@ -63,6 +63,9 @@ function PipelineCanvasPage(): ReactElement {
   });
   const [dialog, setDialog] = useState<DialogKind>(null);
   const [sheet, setSheet] = useState(false);
+  // Below 1024 px the sidebar starts closed and opens over the canvas.
+  const [sidebar, setSidebar] = useState(false);
+  const { t } = useTranslation();
   const [deploying, setDeploying] = useState(false);
   const [round, setRound] = useState(0);
   const loadedId = useCanvasStore((s) => s.loadedPipelineId);
@@ -74,6 +77,7 @@ function PipelineCanvasPage(): ReactElement {
     loadPipeline: actions.loadPipeline,
     restoreAutosave: actions.restoreAutosave,
     onOfferNew,
+    agents: data.agents,
   });
   useAutosave(scope, data.loaded, draft.schedule);
   const reporting = useLiveOverlay(loadedId);
@@ -89,8 +93,18 @@ function PipelineCanvasPage(): ReactElement {
   };
   if (entry.missingId) return <PipelineNotFoundCard id={entry.missingId} />;
   return (
-    <div className="flex h-full min-h-[600px] w-full">
-      <aside className="flex w-64 shrink-0 flex-col overflow-y-auto border-r border-slate-800 bg-slate-950 max-lg:hidden">
+    <div className="relative flex h-full min-h-[600px] w-full">
+      <button
+        type="button"
+        onClick={() => setSidebar((open) => !open)}
+        aria-expanded={sidebar}
+        className="absolute bottom-3 left-3 z-30 rounded bg-slate-800 px-2 py-1 text-xs text-slate-100 lg:hidden"
+      >
+        {t('canvas.palette.title', 'Components')}
+      </button>
+      <aside
+        className={`flex w-64 shrink-0 flex-col overflow-y-auto border-r border-slate-800 bg-slate-950 max-lg:absolute max-lg:inset-y-0 max-lg:left-0 max-lg:z-20 max-lg:shadow-2xl ${sidebar ? '' : 'max-lg:hidden'}`}
+      >
         <Palette agents={data.agents} />
         <PipelineListPanel
           pipelines={data.pipelines}

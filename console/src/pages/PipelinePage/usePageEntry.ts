@@ -6,6 +6,54 @@ import { templateToCanvas, type Template } from '../../canvas/templateDraft';
 import type { PipelineRecord } from '../../components/pipelines/pipelineRecord';
 import { useCanvasStore } from '../../components/canvas/useCanvasStore';
 import { showToast } from '../../stores/useToastStore';
+import type { Agent } from '../../lib/agentRecord';
+
+type T = ReturnType<typeof useTranslation>['t'];
+
+/** Loads the pipeline that holds the agent and selects its node; otherwise back to the canvas. */
+function focusAgent(
+  agentId: string,
+  pipelines: readonly PipelineRecord[],
+  agents: readonly Agent[],
+  loadPipeline: (id: string) => Promise<void>,
+  t: T,
+  navigate: (to: string, options?: { replace?: boolean }) => void | Promise<void>,
+): void {
+  const agent = agents.find((a) => a.id === agentId);
+  const home = pipelines.find(
+    (p) => (p.agentIds ?? []).includes(agentId) || (p.agents ?? []).some((a) => a.id === agentId),
+  );
+  if (!agent) {
+    showToast(
+      t('canvas.focus.unknown', 'Agent {{id}} could not be found — it may have been deleted.', {
+        id: agentId,
+      }),
+      'error',
+    );
+    void navigate('/pipelines', { replace: true });
+    return;
+  }
+  if (!home) {
+    showToast(
+      t(
+        'canvas.focus.standalone',
+        '{{name}} is a standalone agent — open the canvas, drop the streaming node, and use Configure to edit it there.',
+        { name: agent.name },
+      ),
+      'info',
+    );
+    void navigate('/pipelines', { replace: true });
+    return;
+  }
+  void loadPipeline(home.id).then(() => {
+    const store = useCanvasStore.getState();
+    store.setInspector(agentId);
+    useCanvasStore.setState({
+      nodes: store.nodes.map((n) => ({ ...n, selected: n.id === agentId })),
+    });
+  });
+  void navigate('/pipelines', { replace: true });
+}
 
 interface Deps {
   loaded: boolean;
@@ -13,6 +61,7 @@ interface Deps {
   loadPipeline: (id: string) => Promise<void>;
   restoreAutosave: () => boolean;
   onOfferNew: () => void;
+  agents: readonly Agent[];
 }
 
 async function openTemplate(id: string, t: ReturnType<typeof useTranslation>['t']): Promise<void> {
@@ -58,6 +107,7 @@ export function usePageEntry({
   loadPipeline,
   restoreAutosave,
   onOfferNew,
+  agents,
 }: Deps): { missingId: string | null } {
   const { t } = useTranslation();
   const { id } = useParams();
@@ -87,6 +137,8 @@ export function usePageEntry({
     if (templateId && (params.get('mode') === 'edit' || params.get('try') === '1')) {
       void openTemplate(templateId, t);
       clearAddress();
+    } else if (params.get('focusAgent')) {
+      focusAgent(params.get('focusAgent')!, pipelines, agents, loadPipeline, t, navigate);
     } else if (stateId) {
       void loadPipeline(stateId);
       clearAddress();
@@ -114,6 +166,7 @@ export function usePageEntry({
     loadPipeline,
     restoreAutosave,
     onOfferNew,
+    agents,
     navigate,
     t,
   ]);
