@@ -137,3 +137,37 @@ test('draw, connect, undo, lay out, rename, deploy, reload, export and import a 
     'Unsupported schemaVersion: 2',
   );
 });
+
+test('a text file that starts like a YAML pipeline goes to the server import; a refusal is shown', async ({
+  page,
+  orvex,
+}) => {
+  const session = await registerAdmin(orvex);
+  await storeSession(page, session);
+  await page.goto(`${orvex.url}/pipelines`);
+  await page
+    .getByRole('dialog', { name: 'New pipeline' })
+    .getByRole('button', { name: 'Close' })
+    .first()
+    .click();
+
+  const yaml = [
+    'orvexVersion: 1',
+    'kind: "pipeline"',
+    'metadata: {name: "Imported orders", description: ""}',
+    'spec: {nodes: [{id: "in", type: "source", label: "Orders"}], edges: [], agentIds: ["a1", "a2"], topics: []}',
+    '',
+  ].join('\n');
+  const good = join(tmpdir(), `canvas-e2e-pipe-${Date.now()}.txt`);
+  await writeFile(good, yaml);
+  await openLoadFile(page, good);
+  await expect(page.getByText('Imported "Imported orders" — 2 agent(s) deployed')).toBeVisible();
+  await expect(page.getByTestId(/^pipeline-row-/)).toHaveCount(1);
+
+  const bad = join(tmpdir(), `canvas-e2e-bad-${Date.now()}.yaml`);
+  await writeFile(bad, 'orvexVersion: 1\nkind: "agent"\n');
+  await openLoadFile(page, bad);
+  await expect(page.getByRole('dialog').getByRole('alert')).toContainText(
+    'Server rejected the YAML pipeline:',
+  );
+});
