@@ -1,5 +1,6 @@
 import { useReactFlow } from '@xyflow/react';
 import { useEffect, useRef } from 'react';
+import { useCanvasStore } from './useCanvasStore';
 
 const FIT = { padding: 0.25, duration: 300, minZoom: 0.1, maxZoom: 1.5 };
 
@@ -18,6 +19,15 @@ export function useFitView(nodeCount: number): React.RefObject<HTMLDivElement | 
     const timer = setTimeout(() => void flow.fitView(FIT), 50);
     return () => clearTimeout(timer);
   }, [nodeCount, flow]);
+  // A template draft opening or closing changes the whole drawing: fit once it has rendered.
+  const draftId = useCanvasStore((s) => s.templateDraft?.id ?? null);
+  const seenDraft = useRef(draftId);
+  useEffect(() => {
+    if (seenDraft.current === draftId) return undefined;
+    seenDraft.current = draftId;
+    const timer = setTimeout(() => void flow.fitView(FIT), 220);
+    return () => clearTimeout(timer);
+  }, [draftId, flow]);
   useEffect(() => {
     const el = ref.current;
     if (!el || typeof ResizeObserver === 'undefined') return undefined;
