@@ -208,6 +208,16 @@ describe('runUpdateCheck through the updater facility', () => {
     expect(alerts[0]).toContain(`[${code}]`);
   });
 
+  it("keeps the shell command's own failure in the message", async () => {
+    installFakeBridge(rejectedCheck);
+    const loadFacility = () => Promise.reject(new Error('Command plugin:updater|check not found'));
+    expect(await runUpdateCheck({ loadFacility })).toMatchObject({
+      errorCode: 'CHECK_FAILED',
+      message:
+        'Command plugin:updater|check not found (orvex_check_update: update check failed: offline)',
+    });
+  });
+
   it('is used when the bridge has no invoke function', async () => {
     Object.defineProperty(window, '__DESKTOP__', { value: {}, configurable: true });
     const loadFacility = vi.fn(facility(() => Promise.resolve(null)));

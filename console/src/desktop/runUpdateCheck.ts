@@ -71,9 +71,11 @@ async function installThroughCommand(run: Run, invoke: Invoke): Promise<UpdateFa
   }
 }
 
+/** `commandError`: why the shell's own check failed, kept in the message so it is not lost. */
 async function throughFacility(
   run: Run,
   load: () => Promise<UpdaterFacility>,
+  commandError?: unknown,
 ): Promise<UpdateCheckResult> {
   try {
     const facility = await load();
@@ -97,7 +99,10 @@ async function throughFacility(
     });
   } catch (error) {
     const code = error instanceof UpdateAttemptError ? error.code : 'CHECK_FAILED';
-    return failure(code, errorText(error, 'update check failed'), run.startedAt, error);
+    const message = errorText(error, 'update check failed');
+    const first =
+      commandError === undefined ? '' : ` (orvex_check_update: ${errorText(commandError, '')})`;
+    return failure(code, message + first, run.startedAt, error);
   }
 }
 
@@ -116,7 +121,7 @@ async function attempt(run: Run, load: () => Promise<UpdaterFacility>): Promise<
   } catch (error) {
     if (isTimeout(error))
       return failure('TIMEOUT', errorText(error, 'timed out'), run.startedAt, error);
-    return throughFacility(run, load);
+    return throughFacility(run, load, error);
   }
   return offerInstall(run, readUpdateAnswer(answer), () => installThroughCommand(run, invoke));
 }
