@@ -23,11 +23,13 @@ protected:
     ServerProcess server;
     Client admin{server.port(), admin_token(server.port())};
 
+    // The installed entry of `id`, or an empty object when it is not installed.
     json plugin(const std::string& id) {
-        for (const auto& p : admin.get("/api/orvex/mcp/plugins").json()["installed"]) {
+        const auto installed = admin.get("/api/orvex/mcp/plugins").json()["installed"];
+        for (const auto& p : installed) {
             if (p["pluginId"] == id) return p;
         }
-        return json();
+        return json::object();
     }
     // Every byte the server has written to its database files.
     std::string database_bytes() const {
@@ -99,7 +101,7 @@ TEST_F(Plugins, TestConnectionContactsOnlyLoopbackAndSaysWhatItChecked) {
     const struct { std::string url; std::string says; } cases[] = {
         {"http://127.0.0.1:" + std::to_string(closed_port()), "Could not connect"},
         {"https://example.com/api", "Not contacted"},
-        {"http://", "must"},  // fails the field's pattern
+        {"http://", "starts with http://"},  // fails the field's pattern
     };
     for (const auto& c : cases) {
         // Values sent with the test are checked but not saved.
@@ -120,7 +122,7 @@ TEST_F(Plugins, UninstallUnknownAndMalformedIds) {
     admin.post("/api/orvex/mcp/plugins", {{"pluginId", "filesystem.local"}});
     EXPECT_TRUE(plugin("filesystem.local")["connected"]) << "nothing to configure";
     EXPECT_EQ(admin.del("/api/orvex/mcp/plugins/filesystem.local").status, 204);
-    EXPECT_TRUE(plugin("filesystem.local").is_null());
+    EXPECT_TRUE(plugin("filesystem.local").empty());
     EXPECT_EQ(admin.del("/api/orvex/mcp/plugins/filesystem.local").status, 404);
     EXPECT_EQ(admin.post("/api/orvex/mcp/plugins", {{"pluginId", "no.such"}}).status, 404);
     EXPECT_EQ(admin.post("/api/orvex/mcp/plugins", json::object()).status, 400);
