@@ -24,7 +24,9 @@ echo "== stand-in server"
 timeout 90 python3 bench/server.py
 echo "== console"
 timeout 150 python3 bench/console.py
+echo "== pipeline canvas"
+timeout 240 python3 bench/canvas.py
 echo "== window: start-up, memory, recovery, soak"
 timeout 600 scripts/under-xvfb.sh python3 bench/window.py
 
-python3 bench/report.py "$ORVEX_BENCH_RESULTS" assets server console window
+python3 bench/report.py "$ORVEX_BENCH_RESULTS" assets server console canvas window
