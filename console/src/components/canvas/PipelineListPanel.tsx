@@ -5,7 +5,7 @@ import { SchedulePipelineDialog } from '../schedules/SchedulePipelineDialog';
 import { edgeTopic } from '../../canvas/edges';
 import { useCanvasStore } from './useCanvasStore';
 import type { PipelineRecord } from '../pipelines/pipelineRecord';
-import { Modal } from '../Modal';
+import { ConfirmDialog } from '../ConfirmDialog';
 import { SaveAsTemplateDialog } from './SaveAsTemplateDialog';
 
 interface Props {
@@ -30,34 +30,19 @@ function ConfirmDelete({
   onClose: () => void;
 }): ReactElement {
   const { t } = useTranslation();
-  const title = t('canvas.list.deleteTitle', 'Delete Pipeline');
   return (
-    <Modal title={title} onClose={onClose}>
-      <h2 className="mb-2 text-lg font-semibold text-slate-100">{title}</h2>
-      <p className="mb-4 text-sm text-slate-300">
-        {t(
-          'canvas.list.deleteText',
-          'Are you sure you want to delete "{{name}}"? This action cannot be undone.',
-          { name: p.name },
-        )}
-      </p>
-      <div className="flex justify-end gap-2">
-        <button
-          type="button"
-          onClick={onClose}
-          className="rounded px-3 py-1.5 text-sm text-slate-300 hover:bg-slate-800"
-        >
-          {t('canvas.cancel', 'Cancel')}
-        </button>
-        <button
-          type="button"
-          onClick={onConfirm}
-          className="rounded bg-rose-700 px-3 py-1.5 text-sm text-white hover:bg-rose-600"
-        >
-          {t('canvas.list.delete', 'Delete')}
-        </button>
-      </div>
-    </Modal>
+    <ConfirmDialog
+      title={t('canvas.list.deleteTitle', 'Delete Pipeline')}
+      message={t(
+        'canvas.list.deleteText',
+        'Are you sure you want to delete "{{name}}"? This action cannot be undone.',
+        { name: p.name },
+      )}
+      confirmLabel={t('canvas.list.delete', 'Delete')}
+      cancelLabel={t('canvas.cancel', 'Cancel')}
+      onConfirm={onConfirm}
+      onCancel={onClose}
+    />
   );
 }
 

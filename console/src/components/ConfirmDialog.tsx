@@ -1,0 +1,44 @@
+import type { ReactElement } from 'react';
+import { Modal } from './Modal';
+
+interface Props {
+  title: string;
+  message: string;
+  confirmLabel: string;
+  cancelLabel: string;
+  onConfirm: () => void;
+  onCancel: () => void;
+}
+
+/** A question with a destructive answer and a way back, e.g. before deleting something. */
+export function ConfirmDialog({
+  title,
+  message,
+  confirmLabel,
+  cancelLabel,
+  onConfirm,
+  onCancel,
+}: Props): ReactElement {
+  return (
+    <Modal title={title} onClose={onCancel}>
+      <h2 className="mb-2 text-lg font-semibold text-slate-100">{title}</h2>
+      <p className="mb-4 text-sm text-slate-300">{message}</p>
+      <div className="flex justify-end gap-2">
+        <button
+          type="button"
+          onClick={onCancel}
+          className="rounded-md px-3 py-2 text-sm text-slate-300 hover:bg-slate-800"
+        >
+          {cancelLabel}
+        </button>
+        <button
+          type="button"
+          onClick={onConfirm}
+          className="rounded-md bg-rose-600 px-3 py-2 text-sm font-medium text-white hover:bg-rose-500"
+        >
+          {confirmLabel}
+        </button>
+      </div>
+    </Modal>
+  );
+}
