@@ -91,12 +91,14 @@ TEST_F(PipelineFiles, BadDraftsAreRefusedAndNothingStored) {
 }
 
 TEST_F(PipelineFiles, EveryCanvasDeployRecordsAVersionAndALivePipelineRunsIt) {
-    const auto id = create({{"name", "Orders"}, {"nodes", kNodes}, {"edges", kEdges}});
+    const auto id = create({{"name", "Orders"}});
     const auto base = "/api/orvex/pipelines/" + id;
     // On a draft pipeline the deploy records the version but starts nothing.
-    ASSERT_EQ(admin.put(base, {{"name", "Orders"}, {"nodes", kNodes}, {"edges", kEdges}}).status, 200);
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(admin.put(base, {{"name", "Orders"}, {"nodes", kNodes}, {"edges", kEdges}}).status, 200);
+    }
     auto h = admin.get(base + "/versions").json();
-    EXPECT_EQ(h["versions"].size(), 2u) << "recorded even though the drawing did not change";
+    EXPECT_EQ(h["versions"].size(), 3u) << "recorded even though the drawing did not change";
     EXPECT_TRUE(h["deployedVersion"].is_null());
 
     admin.post(base + "/deploy", json::object());
@@ -108,13 +110,13 @@ TEST_F(PipelineFiles, EveryCanvasDeployRecordsAVersionAndALivePipelineRunsIt) {
     EXPECT_EQ(res.json()["lifecycleState"], "deploying") << "the new version replaces the running one";
     EXPECT_EQ(settled(id)["lifecycleState"], "running");
     h = admin.get(base + "/versions").json();
-    ASSERT_EQ(h["versions"].size(), 3u);
-    EXPECT_EQ(h["deployedVersion"], 3);
-    EXPECT_EQ(admin.get(base + "/versions/3").json()["graph"]["nodes"], moved) << "the preview diffs against this";
+    ASSERT_EQ(h["versions"].size(), 4u);
+    EXPECT_EQ(h["deployedVersion"], 4);
+    EXPECT_EQ(admin.get(base + "/versions/4").json()["graph"]["nodes"], moved) << "the preview diffs against this";
 
     // A rename alone is not a deploy.
     admin.put(base, {{"name", "Orders (renamed)"}});
-    EXPECT_EQ(admin.get(base + "/versions").json()["versions"].size(), 3u);
+    EXPECT_EQ(admin.get(base + "/versions").json()["versions"].size(), 4u);
 
     // The graph fallback carries the edges among stored nodes.
     auto g = admin.get("/api/orvex/graph").json();

@@ -26,6 +26,13 @@ protected:
         return res.json();
     }
 
+    // A pipeline with a graph that has not been deployed: created by name, then drawn.
+    std::string draft(const std::string& name, const json& nodes, const json& edges) {
+        const auto id = create({{"name", name}})["pipelineId"].get<std::string>();
+        EXPECT_EQ(admin.put("/api/orvex/pipelines/" + id, {{"nodes", nodes}, {"edges", edges}}).status, 200);
+        return id;
+    }
+
     // Reads the pipeline until it leaves `transitional` (the settle delay is short).
     json settled(const std::string& id, const std::string& transitional) {
         json p;
@@ -38,15 +45,31 @@ protected:
     }
 };
 
+TEST_F(Pipelines, CreatingADrawingDeploysItAndANameAloneIsADraft) {
+    // The template wizard sends no edges.
+    auto p = create({{"name", "Orders"}, {"nodes", kNodes}});
+    const auto id = p["id"].get<std::string>();
+    EXPECT_EQ(p["pipelineId"], id);
+    EXPECT_EQ(p["lifecycleState"], "deploying");
+    EXPECT_EQ(p["edges"], json::array());
+    EXPECT_EQ(settled(id, "deploying")["lifecycleState"], "running");
+    auto h = admin.get("/api/orvex/pipelines/" + id + "/versions").json();
+    ASSERT_EQ(h["versions"].size(), 1u);
+    EXPECT_EQ(h["deployedVersion"], 1);
+
+    auto bare = create({{"name", "Later"}});
+    EXPECT_EQ(bare["pipelineId"], bare["id"]);
+    EXPECT_EQ(bare["lifecycleState"], "draft") << "nothing to deploy yet";
+    EXPECT_EQ(create({{"name", "Empty"}, {"nodes", json::array()}})["lifecycleState"], "draft");
+}
+
 TEST_F(Pipelines, CreateListReadUpdateDelete) {
     auto agent = admin.post("/api/orvex/agents", {{"name", "Summariser"}, {"engineType", "llm"}}).json();
-    // The template wizard sends no edges.
-    auto p = create({{"name", "Orders"}, {"description", "d"}, {"nodes", kNodes}, {"agentIds", json::array({agent["id"]})}});
-    EXPECT_EQ(p["lifecycleState"], "draft");
-    EXPECT_EQ(p["edges"], json::array());
+    auto p = create({{"name", "Orders"}, {"description", "d"}, {"agentIds", json::array({agent["id"]})}});
     EXPECT_EQ(p["agents"][0]["name"], "Summariser");
     EXPECT_EQ(p["agents"][0]["engineType"], "llm");
     const auto id = p["id"].get<std::string>();
+    ASSERT_EQ(admin.put("/api/orvex/pipelines/" + id, {{"nodes", kNodes}}).status, 200);
 
     auto list = admin.get("/api/orvex/pipelines").json();
     ASSERT_EQ(list["pipelines"].size(), 1u);
@@ -77,7 +100,7 @@ TEST_F(Pipelines, BadInputIsRefusedAndNothingStored) {
 }
 
 TEST_F(Pipelines, DeployRunsThroughDeployingAndStopThroughStopping) {
-    const auto id = create({{"name", "Flow"}, {"nodes", kNodes}, {"edges", kEdges}})["id"].get<std::string>();
+    const auto id = draft("Flow", kNodes, kEdges);
     EXPECT_EQ(admin.post("/api/orvex/pipelines/" + id + "/stop", json::object()).status, 409) << "a draft cannot stop";
 
     auto deploying = admin.post("/api/orvex/pipelines/" + id + "/deploy", json::object());
@@ -101,7 +124,6 @@ TEST_F(Pipelines, DeployRunsThroughDeployingAndStopThroughStopping) {
 TEST_F(Pipelines, ABrokenGraphFailsWithItsReason) {
     const auto bad = json::array({{{"source", "src"}, {"target", "ghost"}}});
     const auto id = create({{"name", "Broken"}, {"nodes", kNodes}, {"edges", bad}})["id"].get<std::string>();
-    ASSERT_EQ(admin.post("/api/orvex/pipelines/" + id + "/deploy", json::object()).json()["lifecycleState"], "deploying");
     auto failed = settled(id, "deploying");
     EXPECT_EQ(failed["lifecycleState"], "failed");
     EXPECT_NE(failed["lastFailureReason"].get<std::string>().find("ghost"), std::string::npos);
@@ -115,16 +137,19 @@ TEST_F(Pipelines, ABrokenGraphFailsWithItsReason) {
 TEST_F(Pipelines, VersionsAreSavedOnGraphChangesAndDeployable) {
     const auto id = create({{"name", "V"}, {"nodes", kNodes}, {"edges", kEdges}})["id"].get<std::string>();
     const auto base = "/api/orvex/pipelines/" + id;
+    settled(id, "deploying");
     auto moved = kNodes;
     moved[0]["x"] = 999;
-    admin.put(base, {{"nodes", moved}, {"versionNote", "moved"}});
+    // A new graph for the running pipeline replaces what runs.
+    EXPECT_EQ(admin.put(base, {{"nodes", moved}, {"versionNote", "moved"}}).json()["lifecycleState"], "deploying");
     admin.put(base, {{"name", "renamed only"}});  // no graph change, no version
     auto h = admin.get(base + "/versions").json();
     ASSERT_EQ(h["versions"].size(), 2u);
     EXPECT_EQ(h["versions"][0]["version"], 2) << "newest first";
     EXPECT_EQ(h["versions"][0]["note"], "moved");
     EXPECT_EQ(h["versions"][0]["author"], kAdminName);
-    EXPECT_TRUE(h["deployedVersion"].is_null());
+    EXPECT_EQ(h["deployedVersion"], 2);
+    settled(id, "deploying");
 
     auto v1 = admin.get(base + "/versions/1").json();
     EXPECT_EQ(v1["graph"]["nodes"], kNodes);

@@ -91,18 +91,6 @@ test('draw, connect, undo, lay out, rename, deploy, reload, export and import a 
   await expect(page.getByText('Pipeline deployed')).toBeVisible();
   await expect(page.getByTestId(/^pipeline-row-/)).toHaveCount(1);
 
-  // A new pipeline is stored as a draft; start it the way the pipeline page does, then the
-  // canvas compares itself with the running version.
-  const list = await fetch(`${orvex.url}/api/orvex/pipelines`, {
-    headers: { Authorization: `Bearer ${session.accessToken}` },
-  });
-  const [stored] = ((await list.json()) as { pipelines: { id: string }[] }).pipelines;
-  const started = await fetch(`${orvex.url}/api/orvex/pipelines/${stored!.id}/deploy`, {
-    method: 'POST',
-    headers: { Authorization: `Bearer ${session.accessToken}`, 'Content-Type': 'application/json' },
-  });
-  expect(started.ok).toBe(true);
-
   // The drawing survives a reload, and matches the live version.
   await page.reload();
   await expect(page.getByTestId('deploy-preview')).toContainText('in sync');

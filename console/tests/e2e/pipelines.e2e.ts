@@ -49,6 +49,14 @@ test('the list counts and badges pipelines; the detail page compares a saved ver
     nodes,
     edges,
   });
+  // A drawing is deployed as it is created; stop it so that the edits below stay saved versions.
+  await expect
+    .poll(async () => (await call<Pipeline>('GET', `/pipelines/${live.id}`)).lifecycleState)
+    .toBe('running');
+  await call('POST', `/pipelines/${live.id}/stop`, {});
+  await expect
+    .poll(async () => (await call<Pipeline>('GET', `/pipelines/${live.id}`)).lifecycleState)
+    .toBe('stopped');
   // v2 changes a node's settings; v3 only moves a node.
   const changed = nodes.map((n) => (n.id === 'llm' ? { ...n, config: { temperature: 0.9 } } : n));
   await call('PUT', `/pipelines/${live.id}`, { nodes: changed, edges, versionNote: 'warmer' });

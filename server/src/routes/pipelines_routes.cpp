@@ -112,7 +112,19 @@ Response create(App& app, Repo& repo, const Request& req) {
     if (!in) return Response::error(400, in.error());
     auto p = repo->create(*in, req.user->org_id, req.user->username);
     if (!p) return Response::error(500, "Could not create the pipeline");
-    return Response::json(201, with_agents(app, *p));
+    const auto id = (*p)["id"].get<std::string>();
+    // A drawing with nodes is deployed at once; a bare name stays a draft to be drawn later.
+    auto answer = *p;
+    if (in->nodes && !in->nodes->empty()) {
+        auto change = repo->deploy(id, std::nullopt);
+        if (!change) return Response::error(500, "Could not deploy the pipeline");
+        if (!*change) return Response::error(change->error().status, change->error().message);
+        publish_metrics(app, **change);
+        answer = **change;
+    }
+    answer = with_agents(app, answer);
+    answer["pipelineId"] = id;
+    return Response::json(201, answer);
 }
 
 Response get(App& app, Repo& repo, const Request& req) {
