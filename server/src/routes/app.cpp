@@ -50,8 +50,9 @@ std::expected<std::unique_ptr<App>, std::string> App::create(const cli::Options&
     for (auto add : {add_auth_routes, add_twofactor_routes, add_system_routes, add_updates_routes, add_settings_routes,
                      add_agents_routes, add_approvals_routes, add_cluster_routes,
                      add_pipelines_routes, add_pipeline_files_routes, add_plugins_routes,
+                     add_connectors_routes,
                      add_packs_routes, add_topics_routes, add_schedules_routes,
-                     add_trajectories_routes}) {
+                     add_trajectories_routes, add_templates_routes}) {
         add(*app);
     }
     spdlog::info("schema version {}, console from {}", *version, console.string());

@@ -80,9 +80,11 @@ void add_cluster_routes(App& app);
 void add_pipelines_routes(App& app);
 void add_pipeline_files_routes(App& app);
 void add_plugins_routes(App& app);
+void add_connectors_routes(App& app);
 void add_packs_routes(App& app);
 void add_topics_routes(App& app);
 void add_schedules_routes(App& app);
 void add_trajectories_routes(App& app);
+void add_templates_routes(App& app);
 
 }  // namespace orvex
