@@ -12,6 +12,7 @@ import {
   Undo2,
   List,
 } from 'lucide-react';
+import { ChooseConnectors } from './ChooseConnectors';
 import { DeployPreview } from './DeployPreview';
 import { PipelineTitle } from './PipelineTitle';
 import { useCanvasStore } from './useCanvasStore';
@@ -97,6 +98,7 @@ export function CanvasToolbar({
         <LayoutGrid aria-hidden="true" className={icon} />
         {t('canvas.toolbar.autoLayout', 'Auto Layout')}
       </ToolButton>
+      <ChooseConnectors />
       <span className="mx-1 h-5 w-px bg-slate-700" />
       <ToolButton onClick={actions.onLoad}>
         <FolderOpen aria-hidden="true" className={icon} />
