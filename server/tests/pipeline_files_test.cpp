@@ -183,7 +183,8 @@ TEST_F(PipelineFiles, YamlExportImportExportIsExact) {
     ASSERT_EQ(imported.status, 201) << imported.body;
     const auto copy = imported.json();
     EXPECT_EQ(copy["name"], "Fraud / Alerts!");
-    EXPECT_EQ(copy["agentIds"], json({"a-1"}));
+    EXPECT_EQ(copy["agentIds"], admin.get("/api/orvex/pipelines/" + id).json()["agentIds"])
+        << "the drawing's agent is found by name, not created twice";
     const auto copy_id = copy["pipelineId"].get<std::string>();
     EXPECT_NE(copy_id, id);
     auto stored = admin.get("/api/orvex/pipelines/" + copy_id).json();

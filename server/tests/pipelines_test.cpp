@@ -63,6 +63,31 @@ TEST_F(Pipelines, CreatingADrawingDeploysItAndANameAloneIsADraft) {
     EXPECT_EQ(create({{"name", "Empty"}, {"nodes", json::array()}})["lifecycleState"], "draft");
 }
 
+TEST_F(Pipelines, TheDrawingsAgentBoxesBecomeServerAgentsOnce) {
+    auto known = admin.post("/api/orvex/agents", {{"name", "Summarise"}, {"engineType", "llm"}}).json();
+    auto nodes = kNodes;
+    nodes.push_back({{"id", "agent-17"}, {"type", "agent"}, {"label", " Route "}, {"engine", "rule-based"},
+                     {"config", {{"inputTopic", "orvex.in"}, {"outputTopic", "orvex.routed"}, {"rules", json::array()}}}});
+    nodes.push_back({{"id", "out"}, {"type", "sink"}, {"label", "Alerts"}});
+    auto p = create({{"name", "Agents"}, {"nodes", nodes}});
+    auto agents = admin.get("/api/orvex/agents").json();
+    ASSERT_EQ(agents.size(), 2u) << "sources and sinks are not agents; Summarise already existed";
+    const auto& route = agents[1];
+    EXPECT_EQ(route["name"], "Route");
+    EXPECT_EQ(route["engineType"], "rule-based");
+    EXPECT_EQ(route["inputTopic"], "orvex.in");
+    EXPECT_EQ(route["outputTopic"], "orvex.routed");
+    EXPECT_EQ(p["agentIds"], json({known["id"], route["id"]}));
+
+    // A later deploy adds the new box's agent and keeps the others.
+    nodes.push_back({{"id", "agent-18"}, {"type", "agent"}, {"label", "Notify"}});
+    auto upd = admin.put("/api/orvex/pipelines/" + p["id"].get<std::string>(), {{"nodes", nodes}});
+    ASSERT_EQ(upd.status, 200) << upd.body;
+    EXPECT_EQ(upd.json()["agentIds"].size(), 3u);
+    EXPECT_EQ(admin.get("/api/orvex/agents").json().size(), 3u);
+    EXPECT_EQ(admin.put("/api/orvex/pipelines/nope", {{"nodes", nodes}}).status, 404);
+}
+
 TEST_F(Pipelines, CreateListReadUpdateDelete) {
     auto agent = admin.post("/api/orvex/agents", {{"name", "Summariser"}, {"engineType", "llm"}}).json();
     auto p = create({{"name", "Orders"}, {"description", "d"}, {"agentIds", json::array({agent["id"]})}});

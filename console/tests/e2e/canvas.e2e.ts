@@ -124,6 +124,12 @@ test('draw, connect, undo, lay out, rename, deploy, reload, export and import a 
   await expect(page.getByRole('dialog').getByRole('alert')).toHaveText(
     'Unsupported schemaVersion: 2',
   );
+
+  // Deploying made the agent box a server agent, which "Edit Agent" opens.
+  await page.keyboard.press('Escape');
+  await page.locator(`.react-flow__node[data-id="${agent}"]`).click();
+  await page.getByRole('button', { name: 'Edit Agent' }).click();
+  await expect(page).toHaveURL(/\/agents\/[0-9a-f-]{36}$/);
 });
 
 test('a text file that starts like a YAML pipeline goes to the server import; a refusal is shown', async ({

@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "routes/app.h"
+#include "routes/pipeline_agents.h"
 #include "store/drafts_repo.h"
 #include "store/pipelines_repo.h"
 #include "util/ids.h"
@@ -93,7 +94,8 @@ Response export_yaml(Files& f, const Request& req) {
     return res;
 }
 
-Response import_yaml(Files& f, const Request& req) {
+// An imported pipeline is deployed like a drawing from the canvas, its agents created.
+Response import_yaml(App& app, Files& f, const Request& req) {
     if (req.body.size() > yaml::kMaxDocumentBytes) return Response::error(400, "YAML document is larger than 1 MiB");
     auto doc = yaml::import_pipeline(req.body);
     if (!doc) return Response::error(400, doc.error());
@@ -102,11 +104,18 @@ Response import_yaml(Files& f, const Request& req) {
     in.description = doc->description;
     in.nodes = doc->nodes;
     in.edges = doc->edges;
-    in.agent_ids = doc->agent_ids;
+    auto ids = ensure_pipeline_agents(app, doc->nodes, doc->agent_ids, req.user->org_id);
+    if (!ids) return Response::error(500, ids.error());
+    in.agent_ids = *ids;
     in.topics = doc->topics;
     in.note = "Imported from YAML";
     auto p = f.pipelines.create(in, req.user->org_id, req.user->username);
     if (!p) return Response::error(500, "Could not store the imported pipeline");
+    if (!doc->nodes.empty()) {
+        auto deployed = f.pipelines.deploy((*p)["id"].get<std::string>(), std::nullopt);
+        if (!deployed) return Response::error(500, "Could not deploy the imported pipeline");
+        if (*deployed) p = **deployed;
+    }
     return Response::json(201, {{"pipelineId", (*p)["id"]}, {"name", (*p)["name"]},
                                 {"agentIds", (*p)["agentIds"]}, {"pipeline", *p}});
 }
@@ -122,7 +131,7 @@ void add_pipeline_files_routes(App& app) {
     r.add("PUT", base + "/draft", Access::User, [f](Request& q) { return put_draft(*f, q); });
     r.add("GET", base + "/draft", Access::User, [f](Request& q) { return get_draft(*f, q); });
     r.add("DELETE", base + "/draft", Access::User, [f](Request& q) { return delete_draft(*f, q); });
-    r.add("POST", base + "/import", Access::User, [f](Request& q) { return import_yaml(*f, q); });
+    r.add("POST", base + "/import", Access::User, [f, &app](Request& q) { return import_yaml(app, *f, q); });
     r.add("GET", base + "/{id}/export", Access::User, [f](Request& q) { return export_yaml(*f, q); });
 }
 

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "routes/app.h"
+#include "routes/pipeline_agents.h"
 #include "store/pipelines_repo.h"
 #include "util/json_body.h"
 #include "util/time.h"
@@ -110,6 +111,11 @@ Response create(App& app, Repo& repo, const Request& req) {
     if (!body) return Response::error(400, body.error());
     auto in = read_input(*body, true);
     if (!in) return Response::error(400, in.error());
+    if (in->nodes) {
+        auto ids = ensure_pipeline_agents(app, *in->nodes, in->agent_ids.value_or(json::array()), req.user->org_id);
+        if (!ids) return Response::error(500, ids.error());
+        in->agent_ids = *ids;
+    }
     auto p = repo->create(*in, req.user->org_id, req.user->username);
     if (!p) return Response::error(500, "Could not create the pipeline");
     const auto id = (*p)["id"].get<std::string>();
@@ -141,6 +147,15 @@ Response update(App& app, Repo& repo, const Request& req) {
     if (!body) return Response::error(400, body.error());
     auto in = read_input(*body, false);
     if (!in) return Response::error(400, in.error());
+    if (in->nodes) {
+        auto current = repo->get(req.params.at("id"));
+        if (!current) return Response::error(500, "Could not read the pipeline");
+        if (!*current) return Response::error(404, "Pipeline not found");
+        const auto known = in->agent_ids.value_or((**current).value("agentIds", json::array()));
+        auto ids = ensure_pipeline_agents(app, *in->nodes, known, req.user->org_id);
+        if (!ids) return Response::error(500, ids.error());
+        in->agent_ids = *ids;
+    }
     auto p = repo->update(req.params.at("id"), *in, req.user->username);
     if (!p) return Response::error(500, "Could not update the pipeline");
     if (!*p) return Response::error(404, "Pipeline not found");
