@@ -130,6 +130,14 @@ test('draw, connect, undo, lay out, rename, deploy, reload, export and import a 
   await page.locator(`.react-flow__node[data-id="${agent}"]`).click();
   await page.getByRole('button', { name: 'Edit Agent' }).click();
   await expect(page).toHaveURL(/\/agents\/[0-9a-f-]{36}$/);
+
+  // An agent link into the canvas loads its pipeline and opens that box.
+  const agentId = page.url().split('/').pop()!;
+  await page.goto(`${orvex.url}/pipelines?focusAgent=${agentId}`);
+  await expect(page).toHaveURL(/\/pipelines$/);
+  await expect(page.getByRole('complementary', { name: 'Node' }).getByLabel('Name')).toHaveValue(
+    'LLM Agent',
+  );
 });
 
 test('a text file that starts like a YAML pipeline goes to the server import; a refusal is shown', async ({

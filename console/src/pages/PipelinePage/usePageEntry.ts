@@ -47,9 +47,16 @@ function focusAgent(
   }
   void loadPipeline(home.id).then(() => {
     const store = useCanvasStore.getState();
-    store.setInspector(agentId);
+    // A box drawn on the canvas keeps its own id; its agent is the one named like it.
+    const node =
+      store.nodes.find((n) => n.id === agentId) ??
+      store.nodes.find(
+        (n) => n.type !== 'source' && n.type !== 'sink' && n.data.label === agent.name,
+      );
+    if (!node) return;
+    store.setInspector(node.id);
     useCanvasStore.setState({
-      nodes: store.nodes.map((n) => ({ ...n, selected: n.id === agentId })),
+      nodes: store.nodes.map((n) => ({ ...n, selected: n.id === node.id })),
     });
   });
   void navigate('/pipelines', { replace: true });
