@@ -36,6 +36,23 @@ export async function registerAdmin(server: StandInServer): Promise<Session> {
   return (await response.json()) as Session;
 }
 
+/** Calls the server's API as the signed-in user; any failure fails the test. */
+export async function api<T>(
+  url: string,
+  session: Session,
+  method: string,
+  path: string,
+  body?: unknown,
+): Promise<T> {
+  const response = await fetch(`${url}/api/orvex${path}`, {
+    method,
+    headers: { Authorization: `Bearer ${session.accessToken}`, 'Content-Type': 'application/json' },
+    body: body === undefined ? undefined : JSON.stringify(body),
+  });
+  expect(response.ok, `${method} ${path} → ${response.status}`).toBe(true);
+  return (await response.json()) as T;
+}
+
 /**
  * Leaves the session in storage the way the console keeps it, before any page script runs. A
  * returning user has answered the first-launch dialog already; pass `welcomed: false` to see it.

@@ -1,24 +1,8 @@
-import { expect, registerAdmin, storeSession, test, type Session } from './fixtures';
+import { api, expect, registerAdmin, storeSession, test } from './fixtures';
 
 interface Pipeline {
   id: string;
   lifecycleState: string;
-}
-
-async function api<T>(
-  url: string,
-  session: Session,
-  method: string,
-  path: string,
-  body?: unknown,
-): Promise<T> {
-  const response = await fetch(`${url}/api/orvex${path}`, {
-    method,
-    headers: { Authorization: `Bearer ${session.accessToken}`, 'Content-Type': 'application/json' },
-    body: body === undefined ? undefined : JSON.stringify(body),
-  });
-  expect(response.ok, `${method} ${path} → ${response.status}`).toBe(true);
-  return (await response.json()) as T;
 }
 
 const nodes = [
