@@ -4,8 +4,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <iterator>
 
 #include <gtest/gtest.h>
 
@@ -30,15 +28,6 @@ protected:
             if (p["pluginId"] == id) return p;
         }
         return json::object();
-    }
-    // Every byte the server has written to its database files.
-    std::string database_bytes() const {
-        std::string all;
-        for (const char* name : {"orvex.db", "orvex.db-wal"}) {
-            std::ifstream in(server.data_dir() / name, std::ios::binary);
-            all.append(std::istreambuf_iterator<char>(in), {});
-        }
-        return all;
     }
 };
 
@@ -78,7 +67,7 @@ TEST_F(Plugins, InstallThenConfigureKeepsTheSecretSealedAndMasked) {
     EXPECT_EQ(detail.json()["config"]["token"], json({{"set", true}}));
     EXPECT_EQ(detail.body.find(kToken), std::string::npos);
     EXPECT_EQ(admin.get("/api/orvex/mcp/plugins").body.find(kToken), std::string::npos);
-    EXPECT_EQ(database_bytes().find(kToken), std::string::npos) << "stored sealed, never in clear";
+    EXPECT_EQ(server.database_bytes().find(kToken), std::string::npos) << "stored sealed, never in clear";
 
     // Writing the mask or a blank back keeps the stored secret.
     for (const auto& keep : {"********", ""}) {

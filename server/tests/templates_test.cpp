@@ -1,8 +1,6 @@
 // Templates against the real binary: saving the canvas or a stored pipeline as a template,
 // reading it back for the canvas draft and the gallery, and credentials never stored.
 #include <chrono>
-#include <fstream>
-#include <iterator>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -39,15 +37,6 @@ protected:
     }
     json list() { return admin.get("/api/orvex/templates").json()["templates"]; }
 
-    // Every byte the server has written to its database files.
-    std::string database_bytes() const {
-        std::string all;
-        for (const char* name : {"orvex.db", "orvex.db-wal"}) {
-            std::ifstream in(server.data_dir() / name, std::ios::binary);
-            all.append(std::istreambuf_iterator<char>(in), {});
-        }
-        return all;
-    }
 
     // A pipeline that has been deployed and settled; its id.
     std::string deployed_pipeline(const json& body) {
@@ -93,7 +82,7 @@ TEST_F(Templates, SavedCanvasReadsBackWithoutCredentials) {
                                                {"headers", json::array({{{"name", "x-trace"}}})}}}}));
     EXPECT_EQ(t["nodes"][0]["config"], json({{"inputTopic", "orders"}, {"host", "imap.example.org"}}));
     EXPECT_EQ(t["nodes"][2]["config"], json({{"inputTopic", "triaged"}}));
-    EXPECT_EQ(database_bytes().find(kSecret), std::string::npos) << "no credential is stored";
+    EXPECT_EQ(server.database_bytes().find(kSecret), std::string::npos) << "no credential is stored";
 }
 
 TEST_F(Templates, ListIsSortedByNameAndCarriesTheGalleryMembers) {

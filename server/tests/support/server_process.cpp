@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <thread>
 
@@ -137,6 +139,15 @@ ServerProcess::~ServerProcess() {
         std::error_code ec;
         fs::remove_all(data_dir_, ec);
     }
+}
+
+std::string ServerProcess::database_bytes() const {
+    std::string all;
+    for (const char* name : {"orvex.db", "orvex.db-wal"}) {
+        std::ifstream in(data_dir_ / name, std::ios::binary);
+        all.append(std::istreambuf_iterator<char>(in), {});
+    }
+    return all;
 }
 
 }  // namespace orvex::test

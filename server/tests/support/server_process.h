@@ -36,6 +36,8 @@ public:
     std::uint16_t port() const { return port_; }
     const std::filesystem::path& data_dir() const { return data_dir_; }
     bool running() const { return pid_ > 0; }
+    // Every byte the server has written to its database files, to prove a secret never landed.
+    std::string database_bytes() const;
     void kill_hard();  // SIGKILL and reap
 
 private:
