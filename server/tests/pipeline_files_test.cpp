@@ -93,16 +93,17 @@ TEST_F(PipelineFiles, BadDraftsAreRefusedAndNothingStored) {
 TEST_F(PipelineFiles, EveryCanvasDeployRecordsAVersionAndALivePipelineRunsIt) {
     const auto id = create({{"name", "Orders"}});
     const auto base = "/api/orvex/pipelines/" + id;
-    // On a draft pipeline the deploy records the version but starts nothing.
+    // The canvas's deploy over a draft starts it; a second one records a version again.
     for (int i = 0; i < 2; ++i) {
-        ASSERT_EQ(admin.put(base, {{"name", "Orders"}, {"nodes", kNodes}, {"edges", kEdges}}).status, 200);
+        auto res = admin.put(base, {{"name", "Orders"}, {"nodes", kNodes}, {"edges", kEdges}});
+        ASSERT_EQ(res.status, 200) << res.body;
+        EXPECT_EQ(res.json()["lifecycleState"], "deploying");
+        ASSERT_EQ(settled(id)["lifecycleState"], "running");
     }
     auto h = admin.get(base + "/versions").json();
     EXPECT_EQ(h["versions"].size(), 3u) << "recorded even though the drawing did not change";
-    EXPECT_TRUE(h["deployedVersion"].is_null());
+    EXPECT_EQ(h["deployedVersion"], 3);
 
-    admin.post(base + "/deploy", json::object());
-    ASSERT_EQ(settled(id)["lifecycleState"], "running");
     auto moved = kNodes;
     moved[1]["x"] = 640;
     auto res = admin.put(base, {{"name", "Orders"}, {"description", "d"}, {"nodes", moved}, {"edges", kEdges}});

@@ -26,13 +26,6 @@ protected:
         return res.json();
     }
 
-    // A pipeline with a graph that has not been deployed: created by name, then drawn.
-    std::string draft(const std::string& name, const json& nodes, const json& edges) {
-        const auto id = create({{"name", name}})["pipelineId"].get<std::string>();
-        EXPECT_EQ(admin.put("/api/orvex/pipelines/" + id, {{"nodes", nodes}, {"edges", edges}}).status, 200);
-        return id;
-    }
-
     // Reads the pipeline until it leaves `transitional` (the settle delay is short).
     json settled(const std::string& id, const std::string& transitional) {
         json p;
@@ -80,6 +73,7 @@ TEST_F(Pipelines, TheDrawingsAgentBoxesBecomeServerAgentsOnce) {
     EXPECT_EQ(p["agentIds"], json({known["id"], route["id"]}));
 
     // A later deploy adds the new box's agent and keeps the others.
+    settled(p["id"].get<std::string>(), "deploying");
     nodes.push_back({{"id", "agent-18"}, {"type", "agent"}, {"label", "Notify"}});
     auto upd = admin.put("/api/orvex/pipelines/" + p["id"].get<std::string>(), {{"nodes", nodes}});
     ASSERT_EQ(upd.status, 200) << upd.body;
@@ -94,7 +88,13 @@ TEST_F(Pipelines, CreateListReadUpdateDelete) {
     EXPECT_EQ(p["agents"][0]["name"], "Summariser");
     EXPECT_EQ(p["agents"][0]["engineType"], "llm");
     const auto id = p["id"].get<std::string>();
-    ASSERT_EQ(admin.put("/api/orvex/pipelines/" + id, {{"nodes", kNodes}}).status, 200);
+    // A graph sent over a draft is the canvas's deploy: it starts the pipeline.
+    auto drawn = admin.put("/api/orvex/pipelines/" + id, {{"nodes", kNodes}});
+    ASSERT_EQ(drawn.status, 200) << drawn.body;
+    EXPECT_EQ(drawn.json()["lifecycleState"], "deploying");
+    auto mid = admin.put("/api/orvex/pipelines/" + id, {{"nodes", json::array()}});
+    EXPECT_EQ(mid.status, 409) << "no new graph while deploying";
+    EXPECT_EQ(settled(id, "deploying")["nodes"], kNodes) << "nothing stored by the refused update";
 
     auto list = admin.get("/api/orvex/pipelines").json();
     ASSERT_EQ(list["pipelines"].size(), 1u);
@@ -104,6 +104,7 @@ TEST_F(Pipelines, CreateListReadUpdateDelete) {
 
     auto upd = admin.put("/api/orvex/pipelines/" + id, {{"name", "Orders v2"}, {"edges", kEdges}});
     ASSERT_EQ(upd.status, 200) << upd.body;
+    EXPECT_EQ(upd.json()["lifecycleState"], "deploying");
     EXPECT_EQ(upd.json()["name"], "Orders v2");
     EXPECT_EQ(upd.json()["description"], "d") << "absent members stay";
     EXPECT_EQ(upd.json()["nodes"], kNodes);
@@ -125,12 +126,10 @@ TEST_F(Pipelines, BadInputIsRefusedAndNothingStored) {
 }
 
 TEST_F(Pipelines, DeployRunsThroughDeployingAndStopThroughStopping) {
-    const auto id = draft("Flow", kNodes, kEdges);
-    EXPECT_EQ(admin.post("/api/orvex/pipelines/" + id + "/stop", json::object()).status, 409) << "a draft cannot stop";
+    const auto bare = create({{"name", "Later"}})["id"].get<std::string>();
+    EXPECT_EQ(admin.post("/api/orvex/pipelines/" + bare + "/stop", json::object()).status, 409) << "a draft cannot stop";
 
-    auto deploying = admin.post("/api/orvex/pipelines/" + id + "/deploy", json::object());
-    ASSERT_EQ(deploying.status, 200) << deploying.body;
-    EXPECT_EQ(deploying.json()["lifecycleState"], "deploying");
+    const auto id = create({{"name", "Flow"}, {"nodes", kNodes}, {"edges", kEdges}})["id"].get<std::string>();
     auto running = settled(id, "deploying");
     EXPECT_EQ(running["lifecycleState"], "running");
     EXPECT_NE(running["lastStateChangedAt"], running["createdAt"]);
@@ -143,6 +142,11 @@ TEST_F(Pipelines, DeployRunsThroughDeployingAndStopThroughStopping) {
     EXPECT_EQ(admin.post("/api/orvex/pipelines/" + id + "/deploy", json::object()).status, 409)
         << "no deploy while stopping";
     EXPECT_EQ(settled(id, "stopping")["lifecycleState"], "stopped");
+
+    auto again = admin.post("/api/orvex/pipelines/" + id + "/deploy", json::object());
+    ASSERT_EQ(again.status, 200) << again.body;
+    EXPECT_EQ(again.json()["lifecycleState"], "deploying");
+    EXPECT_EQ(settled(id, "deploying")["lifecycleState"], "running");
     EXPECT_EQ(admin.get("/api/orvex/pipelines/nope/metrics").status, 404);
 }
 

@@ -33,25 +33,23 @@ test('the list counts and badges pipelines; the detail page compares a saved ver
     nodes,
     edges,
   });
-  // A drawing is deployed as it is created; stop it so that the edits below stay saved versions.
-  await expect
-    .poll(async () => (await call<Pipeline>('GET', `/pipelines/${live.id}`)).lifecycleState)
-    .toBe('running');
-  await call('POST', `/pipelines/${live.id}/stop`, {});
-  await expect
-    .poll(async () => (await call<Pipeline>('GET', `/pipelines/${live.id}`)).lifecycleState)
-    .toBe('stopped');
+  // Every graph sent is deployed; each waits until the one before has settled.
+  const running = () =>
+    expect
+      .poll(async () => (await call<Pipeline>('GET', `/pipelines/${live.id}`)).lifecycleState)
+      .toBe('running');
+  await running();
   // v2 changes a node's settings; v3 only moves a node.
   const changed = nodes.map((n) => (n.id === 'llm' ? { ...n, config: { temperature: 0.9 } } : n));
   await call('PUT', `/pipelines/${live.id}`, { nodes: changed, edges, versionNote: 'warmer' });
+  await running();
   const moved = nodes.map((n) => (n.id === 'llm' ? { ...n, x: 400, y: 300 } : n));
   await call('PUT', `/pipelines/${live.id}`, { nodes: moved, edges, versionNote: 'moved' });
+  await running();
 
-  // v1 goes live last, so that the saved edits stay undeployed.
+  // v1 goes live last, so that the later versions are saved but not live.
   await call('POST', `/pipelines/${live.id}/versions/1/deploy`, {});
-  await expect
-    .poll(async () => (await call<Pipeline>('GET', `/pipelines/${live.id}`)).lifecycleState)
-    .toBe('running');
+  await running();
   await storeSession(page, session);
   await page.goto(`${orvex.url}/pipelines/list`);
   await expect(page.getByTestId('lifecycle-card-draft')).toContainText('1');

@@ -142,28 +142,38 @@ Response get(App& app, Repo& repo, const Request& req) {
 
 Response answer_change(App& app, const store::Result<store::Change>& change);
 
+// A graph sent with an update is the canvas's deploy over a stored pipeline: it is refused while
+// the pipeline is between states, and its agent boxes become server agents.
+std::expected<void, Response> prepare_graph(App& app, Repo& repo, const Request& req, store::PipelineInput& in) {
+    auto current = repo->get(req.params.at("id"));
+    if (!current) return std::unexpected(Response::error(500, "Could not read the pipeline"));
+    if (!*current) return std::unexpected(Response::error(404, "Pipeline not found"));
+    const auto state = (**current).value("lifecycleState", "");
+    if (state == "deploying" || state == "stopping") {
+        return std::unexpected(Response::error(409, "The pipeline is " + state + "; wait until it settles"));
+    }
+    if (!in.nodes) return {};
+    const auto known = in.agent_ids.value_or((**current).value("agentIds", json::array()));
+    auto ids = ensure_pipeline_agents(app, *in.nodes, known, req.user->org_id);
+    if (!ids) return std::unexpected(Response::error(500, ids.error()));
+    in.agent_ids = *ids;
+    return {};
+}
+
 Response update(App& app, Repo& repo, const Request& req) {
     auto body = parse_json_object(req.body);
     if (!body) return Response::error(400, body.error());
     auto in = read_input(*body, false);
     if (!in) return Response::error(400, in.error());
-    if (in->nodes) {
-        auto current = repo->get(req.params.at("id"));
-        if (!current) return Response::error(500, "Could not read the pipeline");
-        if (!*current) return Response::error(404, "Pipeline not found");
-        const auto known = in->agent_ids.value_or((**current).value("agentIds", json::array()));
-        auto ids = ensure_pipeline_agents(app, *in->nodes, known, req.user->org_id);
-        if (!ids) return Response::error(500, ids.error());
-        in->agent_ids = *ids;
+    const bool deploying = in->nodes || in->edges;
+    if (deploying) {
+        if (auto ready = prepare_graph(app, repo, req, *in); !ready) return ready.error();
     }
     auto p = repo->update(req.params.at("id"), *in, req.user->username);
     if (!p) return Response::error(500, "Could not update the pipeline");
     if (!*p) return Response::error(404, "Pipeline not found");
-    // A new graph for a live pipeline replaces the running version with the one just recorded.
-    const auto state = (**p).value("lifecycleState", "");
-    if ((in->nodes || in->edges) && (state == "running" || state == "failed")) {
-        return answer_change(app, repo->deploy(req.params.at("id"), std::nullopt));
-    }
+    // The version just recorded replaces whatever ran, or starts a draft or stopped pipeline.
+    if (deploying) return answer_change(app, repo->deploy(req.params.at("id"), std::nullopt));
     return Response::json(200, with_agents(app, **p));
 }
 
