@@ -1,70 +1,34 @@
-import { useState, type FormEvent, type ReactElement } from 'react';
+import { useState, type ReactElement } from 'react';
 import { useTranslation } from 'react-i18next';
 import { apiPost } from '../../api/client';
 import { canvasToTemplateNodes, copyName } from '../../canvas/templateDraft';
-import { Modal } from '../../components/Modal';
+import { TemplateSaveDialog } from '../../components/canvas/TemplateSaveDialog';
 import { useCanvasStore } from '../../components/canvas/useCanvasStore';
-import { showToast } from '../../stores/useToastStore';
 
 function SaveTemplateDialog({ onClose }: { onClose: () => void }): ReactElement {
   const { t } = useTranslation();
   const draft = useCanvasStore((s) => s.templateDraft);
-  const [name, setName] = useState(copyName(draft?.name ?? ''));
-  const [error, setError] = useState<string | null>(null);
-  const title = t('canvas.template.saveNew', 'Save as new template');
-  const onSubmit = async (event: FormEvent): Promise<void> => {
-    event.preventDefault();
-    const nodes = useCanvasStore.getState().nodes;
-    if (name.trim() === '')
-      return setError(t('canvas.template.nameRequired', 'A name is required.'));
-    if (nodes.length === 0)
-      return setError(t('canvas.template.emptyCanvas', 'The canvas is empty — nothing to save.'));
-    try {
-      await apiPost('/orvex/templates', {
-        id: name.trim(),
-        name: name.trim(),
-        description: draft?.description ?? '',
-        category: draft?.category ?? '',
-        nodes: canvasToTemplateNodes(nodes),
-      });
-      showToast(
-        t('canvas.template.saved', "Template '{{name}}' saved", { name: name.trim() }),
-        'success',
-      );
-      onClose();
-    } catch (e) {
-      setError(
-        e instanceof Error && e.message
-          ? e.message
-          : t('canvas.template.saveFailed', 'Failed to save the template.'),
-      );
-    }
-  };
   return (
-    <Modal title={title} onClose={onClose}>
-      <form onSubmit={(e) => void onSubmit(e)} className="flex flex-col gap-3">
-        <h2 className="text-lg font-semibold text-slate-100">{title}</h2>
-        <label className="flex flex-col gap-1 text-sm text-slate-300">
-          {t('canvas.name.name', 'Name')}
-          <input
-            value={name}
-            onChange={(e) => setName(e.target.value)}
-            className="rounded-md border border-slate-700 bg-slate-950 px-3 py-2 text-slate-100"
-          />
-        </label>
-        {error ? (
-          <p role="alert" className="text-sm text-rose-400">
-            {error}
-          </p>
-        ) : null}
-        <button
-          type="submit"
-          className="self-end rounded bg-indigo-600 px-3 py-1.5 text-sm text-white hover:bg-indigo-500"
-        >
-          {t('canvas.name.save', 'Save')}
-        </button>
-      </form>
-    </Modal>
+    <TemplateSaveDialog
+      title={t('canvas.template.saveNew', 'Save as new template')}
+      initialName={copyName(draft?.name ?? '')}
+      refusal={() =>
+        useCanvasStore.getState().nodes.length === 0
+          ? t('canvas.template.emptyCanvas', 'The canvas is empty — nothing to save.')
+          : null
+      }
+      save={({ name }) =>
+        apiPost('/orvex/templates', {
+          id: name,
+          name,
+          description: draft?.description ?? '',
+          category: draft?.category ?? '',
+          nodes: canvasToTemplateNodes(useCanvasStore.getState().nodes),
+        })
+      }
+      failureText={t('canvas.template.saveFailed', 'Failed to save the template.')}
+      onClose={onClose}
+    />
   );
 }
 
