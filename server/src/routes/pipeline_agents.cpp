@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "routes/app.h"
+#include "util/json_body.h"
 
 namespace orvex {
 namespace {
@@ -15,26 +16,15 @@ bool is_agent_node(const json& node) {
     return type != "source" && type != "sink";
 }
 
-std::string text_of(const json& obj, const char* key) {
-    const auto it = obj.find(key);
-    return it != obj.end() && it->is_string() ? it->get<std::string>() : std::string{};
-}
-
-std::string trimmed(std::string s) {
-    const auto first = s.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) return {};
-    return s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1);
-}
-
 // The id of the agent this node stands for: the agent whose id is the node's, else one named
 // like its label.
 std::optional<std::string> existing_agent(const json& agents, const json& node, const std::string& label) {
-    const auto id = text_of(node, "id");
+    const auto id = str_member(node, "id");
     for (const auto& a : agents) {
-        if (text_of(a, "id") == id) return id;
+        if (str_member(a, "id") == id) return id;
     }
     for (const auto& a : agents) {
-        if (text_of(a, "name") == label) return text_of(a, "id");
+        if (str_member(a, "name") == label) return str_member(a, "id");
     }
     return std::nullopt;
 }
@@ -43,12 +33,12 @@ store::AgentInput agent_from_node(const json& node, const std::string& label) {
     store::AgentInput in;
     in.name = label;
     auto config = node.contains("config") && node["config"].is_object() ? node["config"] : json::object();
-    auto engine = text_of(node, "engine");
-    if (engine.empty()) engine = text_of(config, "engine");
+    auto engine = str_member(node, "engine");
+    if (engine.empty()) engine = str_member(config, "engine");
     if (engine == "stream") engine = "streaming";
     if (!engine.empty()) in.engine_type = engine;
-    in.input_topic = trimmed(text_of(config, "inputTopic"));
-    in.output_topic = trimmed(text_of(config, "outputTopic"));
+    in.input_topic = trimmed(str_member(config, "inputTopic"));
+    in.output_topic = trimmed(str_member(config, "outputTopic"));
     for (const char* key : {"engine", "inputTopic", "outputTopic"}) config.erase(key);
     in.config = config;
     return in;
@@ -64,7 +54,7 @@ std::expected<json, std::string> ensure_pipeline_agents(App& app, const json& no
     bool created = false;
     for (const auto& node : nodes) {
         if (!node.is_object() || !is_agent_node(node)) continue;
-        const auto label = trimmed(text_of(node, "label"));
+        const auto label = trimmed(str_member(node, "label"));
         if (label.empty() || label.size() > 200) continue;
         auto id = existing_agent(*agents, node, label);
         if (!id) {

@@ -17,12 +17,6 @@ using http::Request;
 using http::Response;
 using nlohmann::json;
 
-std::string trimmed(std::string s) {
-    s.erase(0, s.find_first_not_of(" \t\r\n"));
-    s.erase(s.find_last_not_of(" \t\r\n") + 1);
-    return s;
-}
-
 // A payload is JSON text (an object or array sent as such is taken as its text) or null.
 std::expected<std::optional<std::string>, std::string> read_payload(const json& body) {
     if (!body.contains("payload") || body["payload"].is_null()) return std::optional<std::string>{};

@@ -52,12 +52,6 @@ json without_secrets(const json& value) {
     return out;
 }
 
-std::string trimmed(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
-
 // Why `id` cannot name a template, or nothing when it can.
 std::optional<std::string> id_problem(const std::string& id) {
     if (id.empty()) return "A name is required.";

@@ -24,4 +24,10 @@ std::string str_member(const nlohmann::json& obj, std::string_view key, std::str
     return it->get<std::string>();
 }
 
+std::string trimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos) return {};
+    return std::string(text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1));
+}
+
 }  // namespace orvex

@@ -14,4 +14,7 @@ std::expected<nlohmann::json, std::string> parse_json_object(std::string_view bo
 // Member `key` as text, or `fallback` when absent or not a string.
 std::string str_member(const nlohmann::json& obj, std::string_view key, std::string fallback = {});
 
+// Text without leading and trailing blanks, tabs and line breaks.
+std::string trimmed(std::string_view text);
+
 }  // namespace orvex
