@@ -14,7 +14,7 @@
 #include "build_info.h"
 #include "cli/options.h"
 #include "net/server.h"
-#include "routes/app.h"
+#include "app/app.h"
 
 namespace {
 

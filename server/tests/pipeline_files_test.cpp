@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "support/session_helpers.h"
-#include "yaml/pipeline_yaml.h"
+#include "pipelines/pipeline_yaml.h"
 
 namespace orvex::test {
 namespace {

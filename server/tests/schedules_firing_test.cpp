@@ -8,7 +8,7 @@
 #include "schedules/firing.h"
 #include "store/db.h"
 #include "store/migrate.h"
-#include "store/schedules_repo.h"
+#include "schedules/schedules_repo.h"
 #include "util/ids.h"
 
 namespace orvex::schedules {

@@ -2,7 +2,7 @@
 
 #include "store/db.h"
 #include "store/migrate.h"
-#include "store/users_repo.h"
+#include "auth/users_repo.h"
 #include "util/ids.h"
 
 namespace orvex::store {

@@ -8,8 +8,8 @@
 
 #include "auth/keys.h"
 #include "http/message.h"
-#include "store/tokens_repo.h"
-#include "store/users_repo.h"
+#include "auth/tokens_repo.h"
+#include "auth/users_repo.h"
 
 namespace orvex::auth {
 

@@ -11,8 +11,8 @@
 #include <nlohmann/json.hpp>
 
 #include "chat/engine.h"
-#include "store/activity_repo.h"
-#include "store/agents_repo.h"
+#include "system/activity_repo.h"
+#include "agents/agents_repo.h"
 
 namespace orvex::chat {
 

@@ -5,7 +5,7 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 
-#include "routes/app.h"
+#include "app/app.h"
 
 namespace orvex::net {
 

@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "auth/keys.h"
-#include "store/plugins_repo.h"
+#include "plugins/plugins_repo.h"
 
 namespace orvex::plugins {
 

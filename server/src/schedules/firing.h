@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "schedules/clock.h"
-#include "store/schedules_repo.h"
+#include "schedules/schedules_repo.h"
 
 namespace orvex::schedules {
 

@@ -1,0 +1,77 @@
+// The server's own update check and the staged release downloads in "<data dir>/updates".
+#include "build_info.h"
+#include "app/app.h"
+#include "updates/downloader.h"
+#include "updates/staging.h"
+#include "util/json_body.h"
+#include "util/time.h"
+
+namespace orvex {
+namespace {
+
+using http::Access;
+using http::Request;
+using http::Response;
+
+// This stand-in has no release feed: it reports itself as the latest release.
+Response update_check() {
+    return Response::json(200, {{"updateAvailable", false},
+                                {"currentVersion", build::version},
+                                {"latestVersion", build::version},
+                                {"checkedAt", now_iso()}});
+}
+
+updates::StagingStore staging(const App& app) { return updates::StagingStore(app.data_dir / "updates"); }
+
+nlohmann::json staged_json(const updates::StagedFile& f) {
+    return {{"filename", f.filename},
+            {"sizeBytes", f.size_bytes},
+            {"modifiedAt", iso_from_ms(f.modified_ms)},
+            {"sha256", f.sha256},
+            {"path", f.path.string()}};
+}
+
+Response list_downloads(const App& app) {
+    auto files = staging(app).list();
+    if (!files) return Response::error(500, files.error());
+    auto list = nlohmann::json::array();
+    for (const auto& f : *files) list.push_back(staged_json(f));
+    return Response::json(200, {{"downloads", list}});
+}
+
+Response download(const App& app, const Request& req) {
+    auto body = parse_json_object(req.body);
+    if (!body) return Response::error(400, body.error());
+    auto request = updates::make_download_request(str_member(*body, "assetUrl"),
+                                                  str_member(*body, "filename"),
+                                                  str_member(*body, "expectedSha256"));
+    if (!request) return Response::error(400, request.error());
+    auto staged = updates::stage_download(staging(app), *request);
+    if (!staged) return Response::error(staged.error().status, staged.error().message);
+    auto doc = staged_json(*staged);
+    doc.erase("modifiedAt");
+    return Response::json(200, doc);
+}
+
+Response delete_download(const App& app, const Request& req) {
+    const auto& name = req.params.at("filename");
+    if (!updates::is_safe_file_name(name)) return Response::error(400, "Invalid file name");
+    if (!staging(app).remove(name)) return Response::error(404, "No staged download named " + name);
+    return Response::no_content();
+}
+
+}  // namespace
+
+void add_updates_routes(App& app) {
+    auto& r = app.router;
+    r.add("GET", "/api/orvex/updates/check", Access::User, [](Request&) { return update_check(); });
+    r.add("POST", "/api/orvex/updates/check", Access::User, [](Request&) { return update_check(); });
+    r.add("GET", "/api/orvex/updates/downloads", Access::Admin,
+          [&app](Request&) { return list_downloads(app); });
+    r.add("POST", "/api/orvex/updates/download", Access::Admin,
+          [&app](Request& q) { return download(app, q); });
+    r.add("DELETE", "/api/orvex/updates/downloads/{filename}", Access::Admin,
+          [&app](Request& q) { return delete_download(app, q); });
+}
+
+}  // namespace orvex
