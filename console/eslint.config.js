@@ -4,23 +4,38 @@ import reactHooks from 'eslint-plugin-react-hooks';
 import jsxA11y from 'eslint-plugin-jsx-a11y';
 import importX from 'eslint-plugin-import-x';
 import globals from 'globals';
+import { createTypeScriptImportResolver } from 'eslint-import-resolver-typescript';
 
-// Layers: pages may use everything shared; shared code never reaches into pages, and pages never
-// import each other.
+// Boundaries. A feature imports another feature only where `featureImports` names it; shared
+// code (lib, shared, desktop, i18n) imports no feature and no app code.
+const featureImports = {
+  agents: [],
+  auth: [],
+  canvas: ['agents', 'pipelines', 'schedules'],
+  dashboard: ['agents', 'onboarding'],
+  onboarding: [],
+  pipelines: [],
+  plugins: [],
+  schedules: [],
+  updates: [],
+};
+
+const sharedLayers = ['./src/lib', './src/shared', './src/desktop', './src/i18n'];
+
 const boundaries = {
   zones: [
-    {
-      target: './src/api',
-      from: ['./src/pages', './src/layout', './src/components', './src/stores'],
-    },
-    {
-      target: './src/lib',
-      from: ['./src/pages', './src/layout', './src/components', './src/api', './src/stores'],
-    },
-    { target: './src/components', from: ['./src/pages', './src/layout'] },
-    { target: './src/stores', from: ['./src/pages', './src/layout', './src/components'] },
-    { target: './src/desktop', from: ['./src/pages', './src/layout'] },
-    { target: './src/layout', from: ['./src/pages'] },
+    ...Object.entries(featureImports).map(([feature, allowed]) => ({
+      target: `./src/features/${feature}`,
+      from: './src/features',
+      except: [`./${feature}`, ...allowed.map((name) => `./${name}`)],
+      message: `A feature imports another feature only where eslint.config.js names it.`,
+    })),
+    ...sharedLayers.map((target) => ({
+      target,
+      from: ['./src/features', './src/app'],
+      message: 'Shared code imports no feature and no app code.',
+    })),
+    { target: './src/lib', from: './src/shared', message: 'lib holds no UI.' },
   ],
 };
 
@@ -33,24 +48,24 @@ export default tseslint.config(
     files: ['**/*.{ts,tsx}'],
     languageOptions: { globals: { ...globals.browser, ...globals.node } },
     plugins: { 'react-hooks': reactHooks, 'jsx-a11y': jsxA11y, 'import-x': importX },
+    settings: {
+      // Without these the import rules never read a .ts file and see no cycles.
+      'import-x/extensions': ['.ts', '.tsx', '.js', '.mjs'],
+      'import-x/parsers': { '@typescript-eslint/parser': ['.ts', '.tsx'] },
+      'import-x/resolver-next': [createTypeScriptImportResolver({ project: './tsconfig.json' })],
+    },
     rules: {
       ...reactHooks.configs.recommended.rules,
       ...jsxA11y.flatConfigs.recommended.rules,
       'import-x/no-restricted-paths': ['error', boundaries],
-      'no-restricted-imports': [
-        'error',
-        {
-          patterns: [
-            { group: ['../*Page/*', '../../pages/*/*'], message: 'Pages never import each other.' },
-          ],
-        },
-      ],
+      'import-x/no-cycle': ['error', { ignoreExternal: true }],
+      'import-x/no-unresolved': 'error',
       '@typescript-eslint/explicit-module-boundary-types': 'error',
       '@typescript-eslint/no-unused-vars': ['error', { argsIgnorePattern: '^_' }],
     },
   },
   {
-    files: ['**/*.test.{ts,tsx}', 'tests/**', 'src/test/**'],
+    files: ['**/*.test.{ts,tsx}', 'tests/**', 'src/testing/**'],
     rules: { '@typescript-eslint/explicit-module-boundary-types': 'off' },
   },
   {

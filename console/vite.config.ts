@@ -16,7 +16,7 @@ const manifestAtRoot = {
     this.emitFile({
       type: 'asset',
       fileName: 'manifest.json',
-      source: readFileSync('src/manifest.json', 'utf8'),
+      source: readFileSync('src/app/manifest.json', 'utf8'),
     });
   },
 };

@@ -107,7 +107,9 @@ const vite = await createServer({
   logLevel: 'silent',
 });
 try {
-  const { autoLayoutPipeline } = await vite.ssrLoadModule('/src/canvas/autoLayoutPipeline.ts');
+  const { autoLayoutPipeline } = await vite.ssrLoadModule(
+    '/src/features/canvas/model/autoLayoutPipeline.ts',
+  );
   const branching = branchingPipeline();
   const chain = chainPipeline(300);
   const rows = [
@@ -124,8 +126,8 @@ try {
   await i18next.use(initReactI18next).init({ lng: 'en', resources: {}, showSupportNotice: false });
   // The same module instance the canvas components import.
   const { ReactFlow, ReactFlowProvider } = await import('@xyflow/react');
-  const { nodeTypes } = await vite.ssrLoadModule('/src/components/canvas/CanvasNodes.tsx');
-  const { edgeTypes } = await vite.ssrLoadModule('/src/components/canvas/FlowEdge.tsx');
+  const { nodeTypes } = await vite.ssrLoadModule('/src/features/canvas/components/CanvasNodes.tsx');
+  const { edgeTypes } = await vite.ssrLoadModule('/src/features/canvas/components/FlowEdge.tsx');
   const laidOut = {
     nodes: autoLayoutPipeline(branching.nodes, branching.edges),
     edges: branching.edges,

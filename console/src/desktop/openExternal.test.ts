@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { useToastStore } from '../stores/useToastStore';
+import { useToastStore } from '../shared/toast/useToastStore';
 import { installFakeBridge, removeFakeBridge } from './fakeBridge';
 import { openExternal } from './openExternal';
 

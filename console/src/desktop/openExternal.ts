@@ -1,7 +1,7 @@
 // Opens an address outside the console: the shell's command, its opener facility, a new browser
 // window, and as last resort the clipboard with a toast saying so.
 import i18n from 'i18next';
-import { showToast } from '../stores/useToastStore';
+import { showToast } from '../shared/toast/useToastStore';
 import { bridgeInvoke } from './bridge';
 
 async function throughShell(url: string): Promise<boolean> {

@@ -1,0 +1,96 @@
+import { render, screen, waitFor, within } from '@testing-library/react';
+import userEvent from '@testing-library/user-event';
+import i18n from 'i18next';
+import { http, HttpResponse } from 'msw';
+import { MemoryRouter } from 'react-router';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { resetLiveStatusForTests } from '../../lib/live/liveStatus';
+import { FakeEventSource, resetFakeTransports } from '../../testing/fakeTransports';
+import { server } from '../../testing/server';
+import { inOneHour, signIn } from '../../testing/session';
+import { AppLayout } from './AppLayout';
+
+function renderLayout(path = '/agents'): ReturnType<typeof render> {
+  signIn(inOneHour());
+  return render(
+    <MemoryRouter initialEntries={[path]}>
+      <AppLayout>
+        <p>page body</p>
+      </AppLayout>
+    </MemoryRouter>,
+  );
+}
+
+beforeEach(() => {
+  vi.stubGlobal('EventSource', FakeEventSource);
+  resetFakeTransports();
+  resetLiveStatusForTests();
+  vi.spyOn(console, 'info').mockImplementation(() => undefined);
+});
+
+afterEach(async () => {
+  vi.unstubAllGlobals();
+  await i18n.changeLanguage('en');
+});
+
+describe('AppLayout', () => {
+  it('remembers the collapse state', async () => {
+    const user = userEvent.setup();
+    renderLayout();
+    await user.click(screen.getByRole('button', { name: 'Collapse sidebar' }));
+    expect(window.localStorage.getItem('orvex.sidebar.collapsed')).toBe('1');
+    await user.click(screen.getByRole('button', { name: 'Expand sidebar' }));
+    expect(window.localStorage.getItem('orvex.sidebar.collapsed')).toBe('0');
+  });
+
+  it('opens the side bar over the page on narrow screens and closes it on choosing an entry or the backdrop', async () => {
+    const user = userEvent.setup();
+    renderLayout();
+    expect(screen.getAllByRole('complementary', { name: 'Sidebar' })).toHaveLength(1);
+    await user.click(screen.getByRole('button', { name: 'Open menu' }));
+    const overlay = screen.getAllByRole('complementary', { name: 'Sidebar' })[1] as HTMLElement;
+    await user.click(within(overlay).getByRole('link', { name: 'Topics' }));
+    expect(screen.getAllByRole('complementary', { name: 'Sidebar' })).toHaveLength(1);
+    await user.click(screen.getByRole('button', { name: 'Open menu' }));
+    await user.click(screen.getByRole('button', { name: 'Close menu' }));
+    expect(screen.getAllByRole('complementary', { name: 'Sidebar' })).toHaveLength(1);
+  });
+
+  it('runs the live channel while mounted', () => {
+    const { unmount } = renderLayout();
+    expect(FakeEventSource.instances).toHaveLength(1);
+    unmount();
+    expect(FakeEventSource.instances[0]?.readyState).toBe(FakeEventSource.CLOSED);
+  });
+
+  it('takes the server language when none is stored', async () => {
+    window.localStorage.removeItem('orvex-locale');
+    server.use(
+      http.get('*/api/orvex/settings', () => HttpResponse.json({ general: { language: 'fr-FR' } })),
+    );
+    renderLayout();
+    await waitFor(() => expect(i18n.language).toBe('fr'));
+  });
+
+  it('keeps a stored language over the server language', async () => {
+    window.localStorage.setItem('orvex-locale', 'pt');
+    let asked = false;
+    server.use(
+      http.get('*/api/orvex/settings', () => {
+        asked = true;
+        return HttpResponse.json({ general: { language: 'fr' } });
+      }),
+    );
+    renderLayout();
+    await waitFor(() => expect(asked).toBe(true));
+    await waitFor(() => expect(i18n.language).toBe('pt'));
+  });
+
+  it('marks onboarding tasks for the pages it passes', () => {
+    renderLayout('/pipelines/templates');
+    const record = JSON.parse(window.localStorage.getItem('orvex.onboarding.v1') ?? '{}') as {
+      tasks?: object;
+    };
+    expect(record.tasks).toEqual({ 'visited.templates': true });
+  });
+});

@@ -1,0 +1,55 @@
+import { render, screen } from '@testing-library/react';
+import userEvent from '@testing-library/user-event';
+import { http, HttpResponse } from 'msw';
+import { describe, expect, it } from 'vitest';
+import { server } from '../../testing/server';
+import { ServerUpdateBanner } from './ServerUpdateBanner';
+
+function answer(body: Record<string, unknown>, status = 200): void {
+  server.use(http.get('*/api/orvex/updates/check', () => HttpResponse.json(body, { status })));
+}
+
+describe('server update banner', () => {
+  it('names both versions, links the release notes and remembers a dismissal', async () => {
+    answer({
+      updateAvailable: true,
+      latestVersion: '2.8.0',
+      currentVersion: '2.7.9',
+      releaseUrl: 'https://example.test/r',
+    });
+    const { unmount } = render(<ServerUpdateBanner />);
+    const banner = await screen.findByRole('status');
+    expect(banner).toHaveTextContent(
+      'A new Orvex release is available: 2.8.0 — you are on 2.7.9 · See release notes',
+    );
+    expect(screen.getByRole('link', { name: 'See release notes' })).toHaveAttribute(
+      'target',
+      '_blank',
+    );
+    await userEvent.setup().click(screen.getByRole('button', { name: 'Dismiss update notice' }));
+    expect(screen.queryByRole('status')).toBeNull();
+    expect(window.localStorage.getItem('orvex.update.dismissed')).toBe('2.8.0');
+    unmount();
+    render(<ServerUpdateBanner />);
+    await new Promise((resolve) => setTimeout(resolve, 50));
+    expect(screen.queryByRole('status')).toBeNull();
+  });
+
+  it.each([
+    [{ updateAvailable: false, latestVersion: '2.8.0' }, 200],
+    [{ updateAvailable: true }, 200],
+    [{ error: 'offline' }, 503],
+  ])('stays hidden for %j (%i)', async (body, status) => {
+    answer(body, status);
+    render(<ServerUpdateBanner />);
+    await new Promise((resolve) => setTimeout(resolve, 50));
+    expect(screen.queryByRole('status')).toBeNull();
+  });
+
+  it('leaves out the link without a release address', async () => {
+    answer({ updateAvailable: true, latestVersion: '2.8.1', currentVersion: '2.7.9' });
+    render(<ServerUpdateBanner />);
+    expect(await screen.findByRole('status')).not.toHaveTextContent('·');
+    expect(screen.queryByRole('link')).toBeNull();
+  });
+});

@@ -1,0 +1,67 @@
+import { useEffect } from 'react';
+import { useTranslation } from 'react-i18next';
+import { useLocation } from 'react-router';
+import { useAuthStore } from '../../lib/session/authStore';
+import { apiGet } from '../../lib/http/client';
+import { startLiveStream, stopLiveStream, subscribeLiveEvents } from '../../lib/live/liveChannel';
+import { cancelScheduledRefresh, scheduleTokenRefresh } from '../../lib/http/tokenRefresh';
+import { chooseLanguage, LOCALE_STORAGE_KEY } from '../../lib/language';
+import { completeOnboardingTask } from '../../features/onboarding/model/onboarding';
+import { readStorage } from '../../lib/storage';
+import { dispatchLiveEvent } from '../liveDispatch';
+
+/** The live channel runs while the layout is mounted and feeds the shared stores. */
+export function useLiveChannel(): void {
+  useEffect(() => {
+    const unsubscribe = subscribeLiveEvents(dispatchLiveEvent);
+    startLiveStream();
+    return () => {
+      unsubscribe();
+      stopLiveStream();
+    };
+  }, []);
+}
+
+/** Renews the access token a minute before it expires, rescheduled on every new token. */
+export function useTokenRefreshSchedule(): void {
+  const token = useAuthStore((state) => state.token);
+  useEffect(() => {
+    if (token === null) cancelScheduledRefresh();
+    else scheduleTokenRefresh(token);
+  }, [token]);
+}
+
+/** Stored choice first, then the server's setting, then the browser. */
+export function useLayoutLanguage(): void {
+  const { i18n } = useTranslation();
+  useEffect(() => {
+    let alive = true;
+    const apply = (serverLanguage: string | null): void => {
+      const wanted = chooseLanguage(
+        readStorage(LOCALE_STORAGE_KEY),
+        serverLanguage,
+        navigator.language,
+      );
+      if (alive && wanted !== i18n.language) void i18n.changeLanguage(wanted);
+    };
+    apiGet<{ general?: { language?: unknown } }>('/orvex/settings').then(
+      (settings) => {
+        const language = settings.general?.language;
+        apply(typeof language === 'string' ? language : null);
+      },
+      () => apply(null),
+    );
+    return () => {
+      alive = false;
+    };
+  }, [i18n]);
+}
+
+export function useOnboardingMarks(): void {
+  const { pathname } = useLocation();
+  useEffect(() => {
+    if (pathname.startsWith('/pipelines/templates')) completeOnboardingTask('visited.templates');
+    else if (pathname.startsWith('/help')) completeOnboardingTask('visited.userGuide');
+    else if (pathname.startsWith('/settings')) completeOnboardingTask('visited.settings');
+  }, [pathname]);
+}

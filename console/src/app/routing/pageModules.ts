@@ -1,0 +1,90 @@
+import { lazy, type ComponentType, type LazyExoticComponent } from 'react';
+import { DashboardPage } from '../../features/dashboard/pages/DashboardPage/DashboardPage';
+import { LoginPage } from '../../features/auth/pages/LoginPage/LoginPage';
+
+export type PageName =
+  | 'LoginPage'
+  | 'SetupPage'
+  | 'DashboardPage'
+  | 'ChatPage'
+  | 'WorkspaceChatPage'
+  | 'WorkspacesListPage'
+  | 'CreateWorkspacePage'
+  | 'WorkspaceHubPage'
+  | 'AgentsPage'
+  | 'AgentDetailPage'
+  | 'StreamingMetricsPage'
+  | 'AgentStateInspectorPage'
+  | 'ObservabilityPage'
+  | 'TopicsPage'
+  | 'TopicDetailPage'
+  | 'FlowPage'
+  | 'PipelinePage'
+  | 'TemplatesPage'
+  | 'PipelineComposerPage'
+  | 'WorkspacePacksPage'
+  | 'ShadowsPage'
+  | 'PipelineMonitorPage'
+  | 'PipelinesPage'
+  | 'CostDashboard'
+  | 'PipelineDetailPage'
+  | 'SchedulesPage'
+  | 'AppConsolePage'
+  | 'FleetConsolePage'
+  | 'AppBuilderPage'
+  | 'AppViewPage'
+  | 'LearningPage'
+  | 'LearningComparePage'
+  | 'ApprovalsPage'
+  | 'ApprovalDetailPage'
+  | 'SourcesPage'
+  | 'GuardiansPage'
+  | 'DlqPage'
+  | 'PublishDlqPage'
+  | 'AuditPage'
+  | 'UserGuidePage'
+  | 'DevelopersPage'
+  | 'JourneysPage'
+  | 'SettingsPage'
+  | 'SecuritySettingsPage'
+  | 'RolesSettingsPage'
+  | 'SsoSettingsPage'
+  | 'CredentialsPage'
+  | 'McpPluginsPage'
+  | 'ModelsPage'
+  | 'BackupsPage'
+  | 'UpdatesPage'
+  | 'DataPlaneSettingsPage'
+  | 'StreamingAgentSettingsPage'
+  | 'DeploymentSettingsPage'
+  | 'GeoSettingsPage'
+  | 'TenantClustersPage'
+  | 'ClusterTopologyPage';
+
+export type PageComponent = ComponentType | LazyExoticComponent<ComponentType>;
+
+/**
+ * The page behind each route. Feature pages register here as lazy modules, e.g.
+ * `AgentsPage: lazy(() => import('../pages/AgentsPage/AgentsPage'))`; the sign-in page and the
+ * dashboard are imported directly because they belong to the entry module. A route whose page is
+ * not registered shows the not-found page.
+ */
+export const pageModules: Partial<Record<PageName, PageComponent>> = {
+  LoginPage,
+  DashboardPage,
+  SetupPage: lazy(() => import('../../features/auth/pages/SetupPage/SetupPage')),
+  PipelinesPage: lazy(() => import('../../features/pipelines/pages/PipelinesPage/PipelinesPage')),
+  PipelinePage: lazy(() => import('../../features/canvas/pages/PipelinePage/PipelinePage')),
+  PipelineDetailPage: lazy(
+    () => import('../../features/pipelines/pages/PipelineDetailPage/PipelineDetailPage'),
+  ),
+  SchedulesPage: lazy(() => import('../../features/schedules/pages/SchedulesPage/SchedulesPage')),
+  PipelineMonitorPage: lazy(
+    () => import('../../features/pipelines/pages/PipelineMonitorPage/PipelineMonitorPage'),
+  ),
+  UpdatesPage: lazy(() => import('../../features/updates/pages/UpdatesPage/UpdatesPage')),
+  McpPluginsPage: lazy(() => import('../../features/plugins/pages/McpPluginsPage/McpPluginsPage')),
+  WorkspacePacksPage: lazy(
+    () => import('../../features/plugins/pages/WorkspacePacksPage/WorkspacePacksPage'),
+  ),
+};

@@ -1,0 +1,30 @@
+import { useEffect } from 'react';
+import { useNavigate } from 'react-router';
+import { useAuthStore } from '../../../../lib/session/authStore';
+
+/**
+ * A signed-in visitor goes on to the dashboard; a fresh installation without any account goes to
+ * the first-run set-up. When the server cannot say, the form stays so that sign-in can be tried.
+ */
+export function useLoginGate(): void {
+  const navigate = useNavigate();
+  // Token and user together, as the route guard checks: a token alone would bounce between the two.
+  const signedIn = useAuthStore((state) => state.token !== null && state.user !== null);
+  const checkUsersExist = useAuthStore((state) => state.checkUsersExist);
+
+  useEffect(() => {
+    if (signedIn) {
+      void navigate('/', { replace: true });
+      return;
+    }
+    let active = true;
+    checkUsersExist()
+      .then((exists) => {
+        if (active && !exists) void navigate('/setup', { replace: true });
+      })
+      .catch(() => undefined);
+    return () => {
+      active = false;
+    };
+  }, [signedIn, checkUsersExist, navigate]);
+}

@@ -1,0 +1,97 @@
+import type { ReactElement, ReactNode } from 'react';
+import { useTranslation } from 'react-i18next';
+import {
+  AGENT_ITEMS,
+  OUTPUT_ITEMS,
+  SOURCE_ITEMS,
+  isPaletteAgent,
+  type PaletteItem,
+} from '../model/palette';
+import type { Agent } from '../../agents/model/agentRecord';
+import { engineDescriptor } from '../model/engineTypes';
+import { ConnectorIcon } from './ConnectorIcon';
+import { PaletteItemRow } from './PaletteItemRow';
+import { PluginPalette } from './PluginPalette';
+
+function Section({ title, children }: { title: string; children: ReactNode }): ReactElement {
+  return (
+    <section className="mb-4">
+      <h3 className="mb-1 text-xs font-semibold uppercase tracking-wide text-slate-400">{title}</h3>
+      <div role="list" className="flex flex-col gap-1">
+        {children}
+      </div>
+    </section>
+  );
+}
+
+function Items({ items }: { items: readonly PaletteItem[] }): ReactElement {
+  const { t } = useTranslation();
+  return (
+    <>
+      {items.map((item) => {
+        const label = t(item.labelKey, item.label);
+        return (
+          <PaletteItemRow
+            key={`${item.type}-${item.subType}`}
+            testId={`palette-${item.type}-${item.subType}`}
+            payload={{ type: item.type, subType: item.subType, label }}
+            title={label}
+            subtitle={t(item.descriptionKey, item.description)}
+            icon={<ConnectorIcon kind={item.subType} />}
+          />
+        );
+      })}
+    </>
+  );
+}
+
+/** The "Components" sidebar: drag an entry onto the canvas. */
+export function Palette({ agents }: { agents: readonly Agent[] }): ReactElement {
+  const { t } = useTranslation();
+  const own = agents.filter(isPaletteAgent);
+  return (
+    <div
+      className="h-full overflow-y-auto p-3"
+      aria-label={t('canvas.palette.title', 'Components')}
+    >
+      <h2 className="mb-3 text-sm font-semibold text-slate-200">
+        {t('canvas.palette.title', 'Components')}
+      </h2>
+      <Section title={t('canvas.palette.sources', 'Sources')}>
+        <Items items={SOURCE_ITEMS} />
+      </Section>
+      <Section title={t('canvas.palette.agents', 'Agents')}>
+        <Items items={AGENT_ITEMS} />
+      </Section>
+      <Section title={t('canvas.palette.plugins', 'Plugins')}>
+        <PluginPalette />
+      </Section>
+      <Section title={t('canvas.palette.outputs', 'Outputs')}>
+        <Items items={OUTPUT_ITEMS} />
+      </Section>
+      {own.length > 0 ? (
+        <Section title={t('canvas.palette.yourAgents', 'Your Agents')}>
+          {own.map((agent) => {
+            const engine = engineDescriptor(agent.engineType);
+            return (
+              <PaletteItemRow
+                key={agent.id}
+                testId={`palette-existing-${agent.id}`}
+                payload={{
+                  type: 'agent',
+                  subType: agent.engineType || 'agent',
+                  label: agent.name,
+                  existingAgentId: agent.id,
+                  description: agent.description,
+                  status: agent.status,
+                }}
+                title={agent.name}
+                subtitle={`${t(engine.labelKey, engine.label)} · ${agent.status}`}
+              />
+            );
+          })}
+        </Section>
+      ) : null}
+    </div>
+  );
+}

@@ -1,0 +1,30 @@
+import type { ReactElement } from 'react';
+import { useTranslation } from 'react-i18next';
+import { Modal } from '../../../shared/ui/Modal';
+
+export function ShortcutSheet({ onClose }: { onClose: () => void }): ReactElement {
+  const { t } = useTranslation();
+  const rows: [string, string][] = [
+    ['Ctrl/⌘ + A', t('canvas.keys.selectAll', 'Select all nodes and edges')],
+    ['Ctrl/⌘ + S', t('canvas.keys.save', 'Save the canvas in the browser')],
+    ['Ctrl/⌘ + Z', t('canvas.keys.undo', 'Undo')],
+    ['Ctrl/⌘ + Shift + Z, Ctrl/⌘ + Y', t('canvas.keys.redo', 'Redo')],
+    ['Delete, Backspace', t('canvas.keys.remove', 'Remove the selection')],
+    ['?', t('canvas.keys.toggle', 'Show or hide this sheet')],
+  ];
+  return (
+    <Modal title={t('canvas.keys.title', 'Keyboard shortcuts')} onClose={onClose}>
+      <h2 className="mb-3 text-lg font-semibold text-slate-100">
+        {t('canvas.keys.title', 'Keyboard shortcuts')}
+      </h2>
+      <dl className="grid grid-cols-2 gap-2 text-sm">
+        {rows.map(([keys, what]) => (
+          <div key={keys} className="contents">
+            <dt className="font-mono text-slate-300">{keys}</dt>
+            <dd className="text-slate-400">{what}</dd>
+          </div>
+        ))}
+      </dl>
+    </Modal>
+  );
+}

@@ -1,0 +1,77 @@
+import { useEffect, useState, type ReactElement } from 'react';
+import { useTranslation } from 'react-i18next';
+import { apiGet } from '../../../../lib/http/client';
+import { outcomeTone, type TrajectorySummary } from '../../model/trajectories';
+import { TrajectoryInspector } from './TrajectoryInspector';
+
+const DOT: Record<string, string> = {
+  ok: 'bg-emerald-500',
+  error: 'bg-rose-500',
+  progress: 'bg-amber-400',
+};
+
+/** The pipeline's last 200 trajectories as dots; a click opens the inspector. */
+export function PipelineEventTimeline({ pipelineId }: { pipelineId: string }): ReactElement {
+  const { t } = useTranslation();
+  const [list, setList] = useState<TrajectorySummary[] | null>(null);
+  const [selected, setSelected] = useState<string | null>(null);
+  useEffect(() => {
+    let alive = true;
+    apiGet<{ trajectories?: TrajectorySummary[] } | null>(
+      `/orvex/pipeline-trajectories/${encodeURIComponent(pipelineId)}?limit=200`,
+    )
+      .then((a) => {
+        if (alive) setList(Array.isArray(a?.trajectories) ? a.trajectories : []);
+      })
+      .catch(() => {
+        if (alive) setList([]);
+      });
+    return () => {
+      alive = false;
+    };
+  }, [pipelineId]);
+
+  if (list === null)
+    return (
+      <p className="text-xs text-slate-500">
+        {t('monitor.timelineLoading', 'Loading trajectory timeline…')}
+      </p>
+    );
+  if (list.length === 0)
+    return (
+      <p className="text-xs text-slate-500">
+        {t('monitor.timelineEmpty', 'No event trajectories captured yet for this pipeline.')}
+      </p>
+    );
+  return (
+    <section className="flex flex-col gap-2" data-testid="event-timeline">
+      <h3 className="text-sm font-medium text-slate-200">
+        {t('monitor.timelineTitle', 'Event timeline')} ({list.length})
+      </h3>
+      <p className="text-xs text-slate-500">
+        {t('monitor.timelineHint', 'Click a dot to inspect, then "Compare" to diff.')}
+      </p>
+      <div className="flex flex-wrap gap-1">
+        {list.map((tr) => (
+          <button
+            key={tr.trajectoryId}
+            type="button"
+            title={`${tr.eventId ?? ''} — ${tr.outcome ?? ''} — ${tr.durationMs ?? 0}ms`}
+            aria-label={`${tr.eventId ?? ''} — ${tr.outcome ?? ''} — ${tr.durationMs ?? 0}ms`}
+            onClick={() => setSelected(tr.trajectoryId)}
+            className={`h-3 w-3 rounded-full ${DOT[outcomeTone(tr.outcome)]} ${selected === tr.trajectoryId ? 'ring-2 ring-white' : ''}`}
+          />
+        ))}
+      </div>
+      {selected ? (
+        <TrajectoryInspector
+          key={selected}
+          trajectoryId={selected}
+          others={list.filter((x) => x.trajectoryId !== selected).slice(0, 30)}
+          onSelect={setSelected}
+          onClose={() => setSelected(null)}
+        />
+      ) : null}
+    </section>
+  );
+}

@@ -1,0 +1,92 @@
+import { apiDelete, apiGet, apiPost } from '../../../lib/http/client';
+
+export interface PluginTool {
+  name: string;
+  description?: string;
+}
+
+export interface InstalledPlugin {
+  pluginId: string;
+  displayName?: string;
+  description?: string;
+  category?: string;
+  industry?: string;
+  provider?: string;
+  installedAt?: string;
+  toolCount?: number;
+  tools?: string[];
+  toolsDetailed?: PluginTool[];
+  connected?: boolean;
+  needsConfig?: boolean;
+  failed?: boolean;
+  errorMessage?: string | null;
+}
+
+export type PluginStatus = 'connected' | 'needs-config' | 'failed';
+
+export function classifyStatus(plugin: InstalledPlugin): PluginStatus {
+  if (plugin.failed === true) return 'failed';
+  if (plugin.needsConfig === true || plugin.connected === false) return 'needs-config';
+  return 'connected';
+}
+
+/** The plugin's provider, else the first word of its id (the whole id when that is empty). */
+export function deriveProvider(plugin: InstalledPlugin): string {
+  if (plugin.provider) return plugin.provider;
+  const id = plugin.pluginId.toLowerCase();
+  const head = id.split(/[.\-_/]/)[0] ?? '';
+  return head === '' ? id : head;
+}
+
+export function pluginName(plugin: InstalledPlugin): string {
+  return plugin.displayName || plugin.pluginId;
+}
+
+export function matchesQuery(plugin: InstalledPlugin, query: string): boolean {
+  const q = query.trim().toLowerCase();
+  if (q === '') return true;
+  const text = [
+    plugin.pluginId,
+    plugin.displayName,
+    plugin.description,
+    plugin.category,
+    plugin.industry,
+    deriveProvider(plugin),
+  ]
+    .filter(Boolean)
+    .join(' ')
+    .toLowerCase();
+  return text.includes(q);
+}
+
+export function toolsOf(plugin: InstalledPlugin): PluginTool[] {
+  if (plugin.toolsDetailed && plugin.toolsDetailed.length > 0) return plugin.toolsDetailed;
+  return (plugin.tools ?? []).map((name) => ({ name }));
+}
+
+export async function fetchInstalledPlugins(workspace = false): Promise<InstalledPlugin[]> {
+  const answer = await apiGet<{ installed?: InstalledPlugin[] }>(
+    workspace ? '/orvex/mcp/plugins?workspace=true' : '/orvex/mcp/plugins',
+  );
+  return Array.isArray(answer?.installed) ? answer.installed : [];
+}
+
+export interface ConnectionTest {
+  success?: boolean;
+  message?: string;
+  error?: string | null;
+}
+
+export function testPluginConnection(pluginId: string): Promise<ConnectionTest> {
+  return apiPost<ConnectionTest>('/orvex/mcp/plugins/test-connection', { pluginId });
+}
+
+export function uninstallPlugin(pluginId: string): Promise<unknown> {
+  return apiDelete(`/orvex/mcp/plugins/${encodeURIComponent(pluginId)}`);
+}
+
+export function credentialsPath(pluginId: string, returnTo?: string): string {
+  const params = new URLSearchParams({ provider: pluginId });
+  if (returnTo) params.set('returnTo', returnTo);
+  return `/settings/credentials?${params.toString()}`;
+}

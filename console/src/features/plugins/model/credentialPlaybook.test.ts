@@ -1,0 +1,78 @@
+import { describe, expect, it } from 'vitest';
+import { fieldError, firstStepWithError, type CaptureField } from './credentialPlaybook';
+import { safeExternalHref } from '../../../lib/safeExternalHref';
+import { classifyStatus, deriveProvider } from '../api/mcpPlugins';
+
+const token: CaptureField = {
+  key: 'token',
+  label: 'Token',
+  required: true,
+  pattern: '^ghp_',
+  errorMessage: 'Starts with ghp_',
+};
+const optional: CaptureField = { key: 'channel', label: 'Channel', pattern: '^#' };
+const broken: CaptureField = { key: 'x', label: 'X', pattern: '([' };
+
+describe('credential field check', () => {
+  it.each([
+    [token, '', { kind: 'required', label: 'Token' }],
+    [token, '   ', { kind: 'required', label: 'Token' }],
+    [token, 'abc', { kind: 'format', label: 'Token', message: 'Starts with ghp_' }],
+    [token, 'ghp_123', undefined],
+    [optional, '', undefined],
+    [optional, 'general', { kind: 'format', label: 'Channel' }],
+    [broken, 'anything', undefined],
+  ])('%o with %j', (field, value, expected) => {
+    expect(fieldError(field, value)).toEqual(expected);
+  });
+
+  it('finds the first sub-step holding a problem', () => {
+    const steps = [
+      { title: 'Read me' },
+      { title: 'Channel', capture: { fields: [optional] } },
+      { title: 'Token', capture: { fields: [token] } },
+    ];
+    expect(firstStepWithError(steps, {})).toBe(2);
+    expect(firstStepWithError(steps, { channel: 'x' })).toBe(1);
+    expect(firstStepWithError(steps, { token: 'ghp_1' })).toBe(-1);
+  });
+});
+
+describe('safeExternalHref', () => {
+  it.each([
+    ['', undefined],
+    ['   ', undefined],
+    ['/settings', '/settings'],
+    ['#installed', '#installed'],
+    ['?x=1', '?x=1'],
+    ['https://github.com/settings/tokens', 'https://github.com/settings/tokens'],
+    ['mailto:ops@example.com', 'mailto:ops@example.com'],
+    ['sms:+123', 'sms:+123'],
+    ['javascript:alert(1)', undefined],
+    ['data:text/html,hi', undefined],
+    ['https://exa\nmple.com', undefined],
+    ['not a url', undefined],
+  ])('%j → %j', (link, expected) => {
+    expect(safeExternalHref(link)).toBe(expected);
+  });
+});
+
+describe('plugin status and provider', () => {
+  it.each([
+    [{ pluginId: 'a', connected: false, failed: false }, 'needs-config'],
+    [{ pluginId: 'a', connected: true, failed: true, needsConfig: false }, 'failed'],
+    [{ pluginId: 'a', connected: true, needsConfig: true }, 'needs-config'],
+    [{ pluginId: 'a', connected: true }, 'connected'],
+  ])('%o is %s', (plugin, status) => {
+    expect(classifyStatus(plugin)).toBe(status);
+  });
+
+  it.each([
+    [{ pluginId: 'github.issues' }, 'github'],
+    [{ pluginId: 'Slack-bot' }, 'slack'],
+    [{ pluginId: '.hidden' }, '.hidden'],
+    [{ pluginId: 'x.y', provider: 'Acme' }, 'Acme'],
+  ])('%o comes from %s', (plugin, provider) => {
+    expect(deriveProvider(plugin)).toBe(provider);
+  });
+});

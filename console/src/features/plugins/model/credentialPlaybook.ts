@@ -1,0 +1,102 @@
+import { apiGet, apiPost } from '../../../lib/http/client';
+import {
+  readSessionItem,
+  removeSessionItem,
+  writeSessionItem,
+} from '../../../lib/session/sessionStore';
+
+export interface CaptureField {
+  key: string;
+  label: string;
+  type?: 'password' | 'email' | 'text';
+  required?: boolean;
+  pattern?: string;
+  errorMessage?: string;
+  placeholder?: string;
+}
+
+export interface PlaybookStep {
+  title: string;
+  body?: string;
+  openUrl?: string;
+  capture?: { fields?: CaptureField[] };
+}
+
+export interface Playbook {
+  pluginId: string;
+  displayName?: string;
+  hasVerify?: boolean;
+  steps: PlaybookStep[];
+}
+
+export async function fetchPlaybook(pluginId: string): Promise<Playbook> {
+  const answer = await apiGet<{ playbook?: Playbook }>(
+    `/orvex/credentials/playbooks/${encodeURIComponent(pluginId)}`,
+  );
+  if (!answer?.playbook) throw new Error('No playbook in the answer');
+  return { ...answer.playbook, steps: answer.playbook.steps ?? [] };
+}
+
+export function submitPlaybook(
+  pluginId: string,
+  captured: Record<string, string>,
+  runVerify: boolean,
+): Promise<{ verifyStatus?: string }> {
+  return apiPost(`/orvex/credentials/playbooks/${encodeURIComponent(pluginId)}/submit`, {
+    captured,
+    runVerify,
+  });
+}
+
+export type FieldErrorText =
+  { kind: 'required'; label: string } | { kind: 'format'; label: string; message?: string };
+
+/** The problem with one value, or undefined. A pattern that is not a valid regex is ignored. */
+export function fieldError(field: CaptureField, value: string): FieldErrorText | undefined {
+  if (field.required && value.trim() === '') return { kind: 'required', label: field.label };
+  if (value === '' || !field.pattern) return undefined;
+  let pattern: RegExp;
+  try {
+    pattern = new RegExp(field.pattern);
+  } catch {
+    return undefined;
+  }
+  if (pattern.test(value)) return undefined;
+  return field.errorMessage
+    ? { kind: 'format', label: field.label, message: field.errorMessage }
+    : { kind: 'format', label: field.label };
+}
+
+/** Index of the first sub-step holding a field with a problem, or -1. */
+export function firstStepWithError(steps: PlaybookStep[], values: Record<string, string>): number {
+  return steps.findIndex((step) =>
+    (step.capture?.fields ?? []).some((field) => fieldError(field, values[field.key] ?? '')),
+  );
+}
+
+export interface WizardPosition {
+  pluginId: string;
+  captured: Record<string, string>;
+}
+
+const positionKey = (packId: string): string => `pack-config-wizard.${packId}`;
+
+export function loadWizardPosition(packId: string): WizardPosition | undefined {
+  const text = readSessionItem(positionKey(packId));
+  if (!text) return undefined;
+  try {
+    const value = JSON.parse(text) as Partial<WizardPosition>;
+    if (typeof value.pluginId !== 'string') return undefined;
+    return { pluginId: value.pluginId, captured: value.captured ?? {} };
+  } catch {
+    return undefined;
+  }
+}
+
+export function saveWizardPosition(packId: string, position: WizardPosition): void {
+  writeSessionItem(positionKey(packId), JSON.stringify(position));
+}
+
+export function clearWizardPosition(packId: string): void {
+  removeSessionItem(positionKey(packId));
+}

@@ -1,0 +1,115 @@
+import { useCallback, useEffect, useState, type ReactElement } from 'react';
+import { useTranslation } from 'react-i18next';
+import { apiDelete, apiGet, apiPost } from '../../../../lib/http/client';
+import { errorText } from '../../../../desktop/bridge';
+import { showToast } from '../../../../shared/toast/useToastStore';
+import { DownloadForm } from './DownloadForm';
+import { DownloadsTable } from './DownloadsTable';
+import {
+  readDownloads,
+  readUpdateCheck,
+  type StagedDownload,
+  type UpdateCheck,
+} from './updatesData';
+import { VersionBlock } from './VersionBlock';
+
+function Section({ title, children }: { title: string; children: ReactElement }): ReactElement {
+  return (
+    <section className="rounded-lg border border-slate-800 bg-slate-900 p-4">
+      <h2 className="mb-3 text-base font-semibold text-white">{title}</h2>
+      {children}
+    </section>
+  );
+}
+
+function useUpdatesData() {
+  const { t } = useTranslation();
+  const [check, setCheck] = useState<UpdateCheck | null>(null);
+  const [downloads, setDownloads] = useState<StagedDownload[]>([]);
+  const [error, setError] = useState<string | null>(null);
+  const reloadList = useCallback(async (): Promise<void> => {
+    try {
+      setDownloads(readDownloads(await apiGet('/orvex/updates/downloads')));
+      setError(null);
+    } catch (e) {
+      setError(errorText(e, t('updates.loadFailed', 'Failed to load')));
+    }
+  }, [t]);
+  useEffect(() => {
+    let alive = true;
+    Promise.all([apiGet('/orvex/updates/check'), apiGet('/orvex/updates/downloads')]).then(
+      ([checked, listed]) => {
+        if (!alive) return;
+        setCheck(readUpdateCheck(checked));
+        setDownloads(readDownloads(listed));
+      },
+      (e: unknown) => {
+        if (alive) setError(errorText(e, t('updates.loadFailed', 'Failed to load')));
+      },
+    );
+    return () => {
+      alive = false;
+    };
+  }, [t]);
+  return { check, setCheck, downloads, error, reloadList };
+}
+
+export default function UpdatesPage(): ReactElement {
+  const { t } = useTranslation();
+  const { check, setCheck, downloads, error, reloadList } = useUpdatesData();
+  const [checking, setChecking] = useState(false);
+
+  const onCheckNow = async (): Promise<void> => {
+    setChecking(true);
+    try {
+      setCheck(readUpdateCheck(await apiPost('/orvex/updates/check', {})));
+      showToast(t('updates.checkComplete', 'Update check complete.'), 'success');
+    } catch (e) {
+      showToast(errorText(e, t('updates.checkFailed', 'Check failed')), 'error');
+    } finally {
+      setChecking(false);
+    }
+  };
+  const onDelete = async (file: StagedDownload): Promise<void> => {
+    if (!window.confirm(t('updates.confirmDelete', 'Delete staged download?'))) return;
+    try {
+      await apiDelete(`/orvex/updates/downloads/${encodeURIComponent(file.filename)}`);
+      showToast(t('updates.removed', 'Removed {{name}}', { name: file.filename }), 'success');
+    } catch (e) {
+      showToast(errorText(e, t('updates.deleteFailed', 'Delete failed')), 'error');
+    }
+    await reloadList();
+  };
+
+  return (
+    <main className="mx-auto flex max-w-5xl flex-col gap-4 p-6 text-slate-100">
+      <header className="flex items-center justify-between">
+        <h1 className="text-xl font-semibold text-white">{t('updates.title', 'Updates')}</h1>
+        <button
+          type="button"
+          disabled={checking}
+          onClick={() => void onCheckNow()}
+          className="rounded-md border border-slate-700 px-3 py-1.5 text-sm hover:bg-slate-800 disabled:opacity-50"
+        >
+          {t('updates.checkNow', 'Check now')}
+        </button>
+      </header>
+      {error !== null ? (
+        <p role="alert" className="rounded-md border border-rose-800 bg-rose-950/50 p-3 text-sm">
+          {error}
+        </p>
+      ) : null}
+      {check !== null ? (
+        <Section title={t('updates.versionTitle', 'Version')}>
+          <VersionBlock check={check} />
+        </Section>
+      ) : null}
+      <Section title={t('updates.downloadTitle', 'Download a release asset')}>
+        <DownloadForm onDownloaded={() => void reloadList()} />
+      </Section>
+      <Section title={t('updates.stagedTitle', 'Staged downloads')}>
+        <DownloadsTable downloads={downloads} onDelete={(file) => void onDelete(file)} />
+      </Section>
+    </main>
+  );
+}

@@ -1,0 +1,165 @@
+import { create } from 'zustand';
+import { createJSONStorage, persist } from 'zustand/middleware';
+import { apiGet, apiPost } from '../http/client';
+import { setRefresher } from '../http/tokenRefresh';
+import { AUTH_STORAGE_KEY } from './storedSession';
+import { safeStorage } from '../storage';
+import {
+  buildUser,
+  readAccessToken,
+  type AuthAnswer,
+  type Organization,
+  type SessionUser,
+} from './sessionUser';
+
+export type { Organization, SessionUser } from './sessionUser';
+
+interface AuthState {
+  token: string | null;
+  refresh: string | null;
+  user: SessionUser | null;
+  requires2FA: boolean;
+  partialToken: string | null;
+  pendingUserId: string | null;
+  pendingUsername: string | null;
+  checkUsersExist: () => Promise<boolean>;
+  login: (username: string, password: string) => Promise<boolean>;
+  verify2FA: (code: string) => Promise<boolean>;
+  cancel2FA: () => void;
+  register: (username: string, password: string, organizationName?: string) => Promise<void>;
+  refreshToken: () => Promise<void>;
+  switchOrg: (orgId: string) => Promise<boolean>;
+  logout: () => void;
+}
+
+const noSecondFactor = {
+  requires2FA: false,
+  partialToken: null,
+  pendingUserId: null,
+  pendingUsername: null,
+};
+
+const signedOut = { token: null, refresh: null, user: null };
+
+export const useAuthStore = create<AuthState>()(
+  persist(
+    (set, get) => ({
+      ...signedOut,
+      ...noSecondFactor,
+
+      checkUsersExist: async () => {
+        const answer = await apiGet<{ exists?: unknown }>('/auth/users-exist');
+        return answer.exists === true;
+      },
+
+      login: async (username, password) => {
+        try {
+          const answer = await apiPost<AuthAnswer>('/auth/login', { username, password });
+          if (answer.requires2FA) {
+            set({
+              requires2FA: true,
+              partialToken: typeof answer.partialToken === 'string' ? answer.partialToken : null,
+              pendingUserId: answer.userId !== undefined ? String(answer.userId) : null,
+              pendingUsername: username,
+            });
+            return true;
+          }
+          const token = readAccessToken(answer);
+          if (token === null) return false;
+          const refresh = typeof answer.refreshToken === 'string' ? answer.refreshToken : null;
+          set({ token, refresh, user: buildUser(answer, ['MEMBER']), ...noSecondFactor });
+          return true;
+        } catch {
+          return false;
+        }
+      },
+
+      verify2FA: async (code) => {
+        try {
+          const answer = await apiPost<AuthAnswer>('/auth/2fa/validate', {
+            partialToken: get().partialToken,
+            code,
+          });
+          if (typeof answer.accessToken !== 'string' || answer.accessToken === '') return false;
+          const refresh = typeof answer.refreshToken === 'string' ? answer.refreshToken : null;
+          set({
+            token: answer.accessToken,
+            refresh,
+            user: buildUser(answer, ['MEMBER']),
+            ...noSecondFactor,
+          });
+          return true;
+        } catch {
+          return false;
+        }
+      },
+
+      cancel2FA: () => set(noSecondFactor),
+
+      register: async (username, password, organizationName) => {
+        const body: Record<string, string> = { username, password };
+        if (organizationName) body.organizationName = organizationName;
+        const answer = await apiPost<AuthAnswer>('/auth/register', body);
+        const token = readAccessToken(answer);
+        if (token === null) {
+          if (!(await get().login(username, password)))
+            throw new Error('Sign-in after registration failed');
+          return;
+        }
+        const user = buildUser(answer, ['ADMIN']);
+        user.organizations = user.activeOrg ? [user.activeOrg] : [];
+        const refresh = typeof answer.refreshToken === 'string' ? answer.refreshToken : null;
+        set({ token, refresh, user, ...noSecondFactor });
+      },
+
+      refreshToken: async () => {
+        const { refresh } = get();
+        if (refresh === null) {
+          set({ token: null, user: null });
+          return;
+        }
+        try {
+          const answer = await apiPost<AuthAnswer & { user?: SessionUser }>('/auth/refresh', {
+            refreshToken: refresh,
+          });
+          if (typeof answer.accessToken !== 'string' || answer.accessToken === '')
+            throw new Error('no token');
+          set((state) => ({
+            token: answer.accessToken as string,
+            refresh: typeof answer.refreshToken === 'string' ? answer.refreshToken : state.refresh,
+            user: answer.user ?? state.user,
+          }));
+        } catch {
+          set(signedOut);
+        }
+      },
+
+      switchOrg: async (orgId) => {
+        try {
+          const answer = await apiPost<{ accessToken?: unknown; activeOrg?: Organization }>(
+            '/auth/switch-org',
+            { orgId },
+          );
+          const { accessToken, activeOrg } = answer;
+          if (typeof accessToken !== 'string' || !activeOrg) return false;
+          set((state) => ({
+            token: accessToken,
+            user: state.user ? { ...state.user, activeOrg } : state.user,
+          }));
+          return true;
+        } catch {
+          return false;
+        }
+      },
+
+      logout: () => set({ ...signedOut, ...noSecondFactor }),
+    }),
+    {
+      name: AUTH_STORAGE_KEY,
+      storage: createJSONStorage(() => safeStorage),
+      partialize: (state) => ({ token: state.token, refresh: state.refresh, user: state.user }),
+    },
+  ),
+);
+
+setRefresher(() => useAuthStore.getState().refreshToken());
