@@ -89,7 +89,7 @@ export function SidebarNav({ collapsed, onNavigate }: Props): ReactElement {
       className={
         collapsed
           ? 'sr-only'
-          : 'px-3 pb-1 text-xs font-semibold uppercase tracking-wide text-slate-500'
+          : 'px-3 pb-1 text-xs font-semibold uppercase tracking-wide text-slate-400'
       }
     >
       {title}

@@ -99,7 +99,7 @@ export default function AboutModal({ onClose }: { onClose: () => void }): ReactE
           {t('about.documentation', 'Documentation')}
         </button>
       </div>
-      <p className="mt-4 text-center text-xs text-slate-500">
+      <p className="mt-4 text-center text-xs text-slate-400">
         {t(
           'about.earlyAccessNote',
           'Orvex is in early access: features may change between releases, and your feedback decides what comes next.',

@@ -36,7 +36,7 @@ export function ConnectorPickerSection({
         <span data-testid={`${id}-count`} className="text-xs text-slate-400">
           {count}
         </span>
-        <span className="text-xs text-slate-500">{subtitle}</span>
+        <span className="text-xs text-slate-400">{subtitle}</span>
       </div>
       {rows.length === 0 ? (
         <p className="text-xs text-slate-400 italic">
@@ -63,7 +63,7 @@ export function ConnectorPickerSection({
                     data-testid={`connector-pick-${key}`}
                   />
                   <span>{row.label}</span>
-                  <code className="text-xs text-slate-500">{row.entry.kind}</code>
+                  <code className="text-xs text-slate-400">{row.entry.kind}</code>
                   {row.entry.beta ? (
                     <span className="rounded bg-amber-500/20 px-1 text-[10px] font-semibold text-amber-300 uppercase">
                       {t('connectors.picker.beta', 'Beta')}

@@ -41,7 +41,7 @@ export function LoadDialog(props: Props): ReactElement {
           {t('canvas.loadDialog.mine', 'From My Pipelines')}
         </h3>
         {props.loading ? (
-          <p className="text-sm text-slate-500">
+          <p className="text-sm text-slate-400">
             {t('canvas.loadDialog.loading', 'Loading saved pipelines…')}
           </p>
         ) : props.failed ? (
@@ -52,7 +52,7 @@ export function LoadDialog(props: Props): ReactElement {
             </button>
           </p>
         ) : props.pipelines.length === 0 ? (
-          <p className="text-sm text-slate-500">
+          <p className="text-sm text-slate-400">
             {t(
               'canvas.loadDialog.none',
               'No saved pipelines yet — deploy one from a template to see it here',

@@ -81,9 +81,9 @@ export function NodeInspector({ agents }: { agents: readonly Agent[] }): ReactEl
         />
       </label>
       <dl className="mb-3 grid grid-cols-2 gap-1 text-xs">
-        <dt className="text-slate-500">{t('canvas.inspector.type', 'Type')}</dt>
+        <dt className="text-slate-400">{t('canvas.inspector.type', 'Type')}</dt>
         <dd className="text-slate-200">{node.type}</dd>
-        <dt className="text-slate-500">{t('canvas.inspector.engine', 'Engine')}</dt>
+        <dt className="text-slate-400">{t('canvas.inspector.engine', 'Engine')}</dt>
         <dd className="text-slate-200">
           {node.data.engine
             ? t(
@@ -94,7 +94,7 @@ export function NodeInspector({ agents }: { agents: readonly Agent[] }): ReactEl
         </dd>
         {status ? (
           <>
-            <dt className="text-slate-500">{t('canvas.inspector.status', 'Status')}</dt>
+            <dt className="text-slate-400">{t('canvas.inspector.status', 'Status')}</dt>
             <dd>
               <span
                 className={`rounded px-1.5 py-0.5 ${STATUS_STYLE[status] ?? 'bg-slate-800 text-slate-300'}`}

@@ -84,7 +84,7 @@ export function PipelineListPanel({
         />
       ) : null}
       {q !== '' && shown.length === 0 ? (
-        <p className="text-xs text-slate-500">
+        <p className="text-xs text-slate-400">
           {t('canvas.list.noMatch', 'No pipelines match your search.')}
         </p>
       ) : null}
@@ -108,7 +108,7 @@ export function PipelineListPanel({
                   </span>
                 ) : null}
               </div>
-              <div className="text-xs text-slate-500">
+              <div className="text-xs text-slate-400">
                 {t('canvas.list.agents', '{{count}} agent(s)', { count: agentCount(p) })}
               </div>
             </button>

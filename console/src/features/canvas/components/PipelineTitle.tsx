@@ -47,13 +47,13 @@ export function PipelineTitle(): ReactElement {
           type="button"
           data-testid="pipeline-title"
           onClick={() => setDraft(name)}
-          className={`truncate text-base font-semibold ${name ? 'text-slate-100' : 'text-slate-500'}`}
+          className={`truncate text-base font-semibold ${name ? 'text-slate-100' : 'text-slate-400'}`}
         >
           {name || t('canvas.title.placeholder', 'Untitled pipeline')}
         </button>
       )}
       {loadedId ? (
-        <span className="flex items-center gap-1 font-mono text-xs text-slate-500">
+        <span className="flex items-center gap-1 font-mono text-xs text-slate-400">
           {shortId(loadedId)}
           <button
             type="button"

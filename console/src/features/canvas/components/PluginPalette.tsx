@@ -28,7 +28,7 @@ function PluginRows({ plugins }: { plugins: readonly InstalledPlugin[] }): React
 }
 
 function Empty({ text }: { text: string }): ReactElement {
-  return <p className="text-xs text-slate-500">{text}</p>;
+  return <p className="text-xs text-slate-400">{text}</p>;
 }
 
 function FlatPlugins({

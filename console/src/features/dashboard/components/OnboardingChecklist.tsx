@@ -60,7 +60,7 @@ export function OnboardingChecklist({ agentCount }: { agentCount: number }): Rea
                     className="h-4 w-4 text-emerald-400"
                   />
                 ) : (
-                  <Circle aria-hidden="true" className="h-4 w-4 text-slate-500" />
+                  <Circle aria-hidden="true" className="h-4 w-4 text-slate-400" />
                 )}
                 <span className={item.done ? 'text-slate-400 line-through' : ''}>
                   {t(item.labelKey, item.label)}

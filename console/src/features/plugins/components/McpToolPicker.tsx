@@ -104,7 +104,7 @@ export function McpToolPicker({
       {groups.map(([category, items]) => (
         <div key={category}>
           {category && (
-            <h4 className="mt-2 text-xs font-semibold uppercase text-slate-500">{category}</h4>
+            <h4 className="mt-2 text-xs font-semibold uppercase text-slate-400">{category}</h4>
           )}
           {items.map((item) => (
             <PluginToolGroup

@@ -51,7 +51,7 @@ export function PluginToolGroup(props: Props): ReactElement {
           />
         )}
         <span className="font-medium">{name}</span>
-        <span className="text-xs text-slate-500">{plugin.pluginId}</span>
+        <span className="text-xs text-slate-400">{plugin.pluginId}</span>
         {plugin.connected === false && (
           <span className="text-xs text-amber-400">
             {t('plugins.picker.notConfigured', 'not configured')}

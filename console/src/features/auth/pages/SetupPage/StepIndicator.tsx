@@ -19,7 +19,7 @@ export function StepIndicator({ current }: { current: SetupStep }): ReactElement
         <li
           key={step}
           aria-current={step === current ? 'step' : undefined}
-          className={`flex-1 border-t-2 pt-1 text-xs ${index <= position ? 'border-indigo-400 text-indigo-300' : 'border-slate-700 text-slate-500'}`}
+          className={`flex-1 border-t-2 pt-1 text-xs ${index <= position ? 'border-indigo-400 text-indigo-300' : 'border-slate-700 text-slate-400'}`}
         >
           {labels[step]}
         </li>

@@ -11,11 +11,11 @@ function Empty(): ReactElement {
   const { t } = useTranslation();
   return (
     <div className="flex flex-col items-center gap-1 py-6 text-center">
-      <Bot aria-hidden="true" className="h-6 w-6 text-slate-600" />
+      <Bot aria-hidden="true" className="h-6 w-6 text-slate-500" />
       <p className="text-sm font-medium text-slate-300">
         {t('dashboard.agents.empty', 'No agents yet')}
       </p>
-      <p className="text-xs text-slate-500">
+      <p className="text-xs text-slate-400">
         {t('dashboard.agents.emptyHint', 'Get started by creating your first agent.')}
       </p>
       <Link

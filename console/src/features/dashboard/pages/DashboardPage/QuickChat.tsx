@@ -34,7 +34,7 @@ export function QuickChat(): ReactElement {
           onChange={(event) => setText(event.target.value)}
           placeholder={label}
           aria-label={label}
-          className="min-w-0 flex-1 rounded-md border border-slate-700 bg-slate-950 px-3 py-2 text-sm text-slate-100 placeholder:text-slate-500"
+          className="min-w-0 flex-1 rounded-md border border-slate-700 bg-slate-950 px-3 py-2 text-sm text-slate-100 placeholder:text-slate-400"
         />
         <button
           type="submit"

@@ -18,7 +18,7 @@ function Age({ timestamp, now }: { timestamp: string; now: number }): ReactEleme
         : unit === 'hours'
           ? t('dashboard.age.hours', '{{count}}h ago', { count })
           : t('dashboard.age.days', '{{count}}d ago', { count });
-  return <span className="shrink-0 text-xs text-slate-500">{label}</span>;
+  return <span className="shrink-0 text-xs text-slate-400">{label}</span>;
 }
 
 export function RecentActivity({
@@ -53,11 +53,11 @@ export function RecentActivity({
       </div>
       {events.length === 0 ? (
         <div className="flex flex-col items-center gap-1 py-6 text-center">
-          <Activity aria-hidden="true" className="h-6 w-6 text-slate-600" />
+          <Activity aria-hidden="true" className="h-6 w-6 text-slate-500" />
           <p className="text-sm font-medium text-slate-300">
             {t('dashboard.activity.empty', 'No activity yet')}
           </p>
-          <p className="text-xs text-slate-500">
+          <p className="text-xs text-slate-400">
             {t(
               'dashboard.activity.emptyHint',
               'Events from your agents will appear here once they start processing.',

@@ -56,7 +56,7 @@ function usePipeline(id: string | undefined) {
 function Field({ label, children }: { label: string; children: React.ReactNode }): ReactElement {
   return (
     <div>
-      <dt className="text-xs uppercase text-slate-500">{label}</dt>
+      <dt className="text-xs uppercase text-slate-400">{label}</dt>
       <dd className="text-sm text-slate-200">{children}</dd>
     </div>
   );
@@ -77,7 +77,7 @@ function Stat({
       <div className="text-2xl font-semibold text-slate-100" data-testid={`stat-${label}`}>
         {value}
       </div>
-      {caption ? <div className="text-xs text-slate-500">{caption}</div> : null}
+      {caption ? <div className="text-xs text-slate-400">{caption}</div> : null}
     </div>
   );
 }

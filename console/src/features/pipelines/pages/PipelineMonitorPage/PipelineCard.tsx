@@ -19,7 +19,7 @@ function AgentChain({ card }: { card: MonitorCard }): ReactElement {
   const { t } = useTranslation();
   if (card.agents.length === 0)
     return (
-      <p className="text-sm text-slate-500">
+      <p className="text-sm text-slate-400">
         {t('monitor.noAgents', 'No agents in this pipeline')}
       </p>
     );

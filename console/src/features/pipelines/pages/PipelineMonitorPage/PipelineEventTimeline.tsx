@@ -33,13 +33,13 @@ export function PipelineEventTimeline({ pipelineId }: { pipelineId: string }): R
 
   if (list === null)
     return (
-      <p className="text-xs text-slate-500">
+      <p className="text-xs text-slate-400">
         {t('monitor.timelineLoading', 'Loading trajectory timeline…')}
       </p>
     );
   if (list.length === 0)
     return (
-      <p className="text-xs text-slate-500">
+      <p className="text-xs text-slate-400">
         {t('monitor.timelineEmpty', 'No event trajectories captured yet for this pipeline.')}
       </p>
     );
@@ -48,7 +48,7 @@ export function PipelineEventTimeline({ pipelineId }: { pipelineId: string }): R
       <h3 className="text-sm font-medium text-slate-200">
         {t('monitor.timelineTitle', 'Event timeline')} ({list.length})
       </h3>
-      <p className="text-xs text-slate-500">
+      <p className="text-xs text-slate-400">
         {t('monitor.timelineHint', 'Click a dot to inspect, then "Compare" to diff.')}
       </p>
       <div className="flex flex-wrap gap-1">

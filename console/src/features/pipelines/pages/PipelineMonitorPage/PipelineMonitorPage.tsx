@@ -55,7 +55,7 @@ export default function PipelineMonitorPage(): ReactElement {
       <div className="grid grid-cols-3 gap-3">
         <Tile label={t('monitor.pipelines', 'Pipelines')} value={String(totals?.pipelines ?? 0)} />
         <Tile label={t('monitor.activeNodes', 'Active nodes')} value={String(active)}>
-          <div className="text-xs text-slate-500">
+          <div className="text-xs text-slate-400">
             {t('monitor.activeAgents', 'Active agents')}: {totals?.agents ?? 0} ·{' '}
             {t('monitor.activeSources', 'Active sources')}: {totals?.sources ?? 0} ·{' '}
             {t('monitor.activeSinks', 'Active sinks')}: {totals?.sinks ?? 0}

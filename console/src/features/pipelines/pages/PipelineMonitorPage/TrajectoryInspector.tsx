@@ -58,7 +58,7 @@ export function TrajectoryInspector({ trajectoryId, others, onClose }: Props): R
     onClose();
   };
   const button = 'rounded-md bg-slate-800 px-2 py-1 text-xs text-slate-200 disabled:opacity-50';
-  if (!a) return <div className="text-xs text-slate-500">…</div>;
+  if (!a) return <div className="text-xs text-slate-400">…</div>;
   const outcome =
     a.outcome === 'ok' || a.outcome === 'error'
       ? a.outcome

@@ -102,7 +102,7 @@ function PipelineRow({ pipeline }: { pipeline: PipelineRecord }): ReactElement {
       <Link to={`/pipelines/${pipeline.id}/details`} className="min-w-0 flex-1">
         <div className="flex items-center gap-2">
           <span className="font-medium text-slate-100">{pipeline.name}</span>
-          <span title={pipeline.id} className="font-mono text-xs text-slate-500">
+          <span title={pipeline.id} className="font-mono text-xs text-slate-400">
             {shortId(pipeline.id)}
           </span>
         </div>

@@ -64,7 +64,7 @@ function PluginRow({ plugin, props }: { plugin: InstalledPlugin; props: Props })
       <div className="min-w-0 flex-1">
         <div className="flex items-center gap-2">
           <span className="font-medium">{name}</span>
-          <span className="text-xs text-slate-500">{plugin.pluginId}</span>
+          <span className="text-xs text-slate-400">{plugin.pluginId}</span>
         </div>
         <p className="truncate text-xs text-slate-400">{plugin.description}</p>
       </div>
@@ -132,7 +132,7 @@ export function PluginRows(props: Props): ReactElement {
                 ) : (
                   <ChevronDown size={14} />
                 )}
-                {row.label} <span className="text-xs text-slate-500">({row.count})</span>
+                {row.label} <span className="text-xs text-slate-400">({row.count})</span>
               </button>
             ),
           )}

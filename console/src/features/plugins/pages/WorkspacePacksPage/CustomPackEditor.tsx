@@ -89,7 +89,7 @@ export function CustomPackEditor({ pack, industries, onSaved, onClose }: Props):
       <div className="space-y-3">
         <label className="block text-sm">
           {t('packs.editor.name', 'Pack name')}{' '}
-          <span className="text-xs text-slate-500">{name.length}/80</span>
+          <span className="text-xs text-slate-400">{name.length}/80</span>
           <input
             className={input}
             maxLength={80}
@@ -99,7 +99,7 @@ export function CustomPackEditor({ pack, industries, onSaved, onClose }: Props):
         </label>
         <label className="block text-sm">
           {t('packs.editor.description', 'Description (optional)')}{' '}
-          <span className="text-xs text-slate-500">{description.length}/256</span>
+          <span className="text-xs text-slate-400">{description.length}/256</span>
           <textarea
             className={input}
             maxLength={256}

@@ -39,7 +39,7 @@ export function PackCard(props: Props): ReactElement {
       </div>
       {pack.description && <p className="text-sm text-slate-400">{pack.description}</p>}
       {(pack.industries ?? []).length > 0 && (
-        <p className="text-xs text-slate-500">{(pack.industries ?? []).join(' · ')}</p>
+        <p className="text-xs text-slate-400">{(pack.industries ?? []).join(' · ')}</p>
       )}
       {props.reasons.map((reason) => (
         <p key={reason} className="text-xs text-sky-300">
@@ -63,7 +63,7 @@ export function PackCard(props: Props): ReactElement {
             return (
               <li key={p.pluginId}>
                 {p.displayName || p.pluginId}
-                {p.role && <span className="text-slate-500"> — {p.role}</span>}
+                {p.role && <span className="text-slate-400"> — {p.role}</span>}
                 {p.required && (
                   <span className="text-amber-300"> {t('packs.required', 'required')}</span>
                 )}

@@ -49,7 +49,7 @@ function Row({
       <div className="flex items-center gap-2">
         <Icon size={16} />
         <span className="font-medium">{row.displayName}</span>
-        {row.role && <span className="text-xs text-slate-500">{row.role}</span>}
+        {row.role && <span className="text-xs text-slate-400">{row.role}</span>}
         {row.required && (
           <span className="text-xs text-amber-300">{t('packs.required', 'required')}</span>
         )}

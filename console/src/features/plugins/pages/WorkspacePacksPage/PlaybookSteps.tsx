@@ -48,7 +48,7 @@ function Field({
       <label htmlFor={id} className="block text-sm">
         {field.label}
         {!field.required && (
-          <span className="text-slate-500"> {t('packs.wizard.optional', '(optional)')}</span>
+          <span className="text-slate-400"> {t('packs.wizard.optional', '(optional)')}</span>
         )}
       </label>
       <input

@@ -22,7 +22,7 @@ export function ScheduleRow({ schedule: s, busy, onToggle, onDelete }: Props): R
     <tr className="border-b border-slate-800 text-sm" data-testid="schedule-row">
       <td className="py-2 pr-3">
         <div className="text-slate-100">{s.name}</div>
-        <div className="text-xs text-slate-500">{s.topic}</div>
+        <div className="text-xs text-slate-400">{s.topic}</div>
       </td>
       <td className="py-2 pr-3 text-slate-300">
         {s.pipelineId ?? t('schedules.noPipeline', 'No pipeline')}

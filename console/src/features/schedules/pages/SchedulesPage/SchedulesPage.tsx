@@ -69,7 +69,7 @@ export function SchedulesPage(): ReactElement {
         </div>
       ) : (
         <table className="w-full text-left">
-          <thead className="text-xs uppercase text-slate-500">
+          <thead className="text-xs uppercase text-slate-400">
             <tr>
               <th className="py-2">{t('schedules.col.name', 'Name')}</th>
               <th className="py-2">{t('schedules.col.pipeline', 'Pipeline')}</th>
