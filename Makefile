@@ -23,11 +23,13 @@ deps:
 	scripts/install-deps.sh
 
 console:
-	@if [ -f console/package.json ]; then cd console && npm run --silent build; fi
+	scripts/build-console.sh
 
+# Configuring again with the same settings rewrites nothing, so an unchanged tree rebuilds nothing;
+# the build goes to the tree the preset configures (build/, build-asan/, ...).
 cmake:
 	cmake --preset $(PRESET) >/dev/null
-	cmake --build build -j$(JOBS)
+	cmake --build --preset $(PRESET) -j$(JOBS)
 
 clean:
 	rm -rf build build-* dist

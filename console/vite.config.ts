@@ -3,6 +3,7 @@ import react from '@vitejs/plugin-react';
 import tailwindcss from '@tailwindcss/vite';
 import { readFileSync } from 'node:fs';
 import { libraryChunk } from './tooling/chunks.ts';
+import { versionDefine } from './tooling/version.ts';
 
 // The desktop shell embeds ../dist as it stands: keep hashed names under assets/ and an index page
 // whose only inline element is the nonce-carrying splash style.
@@ -23,6 +24,7 @@ const manifestAtRoot = {
 
 export default defineConfig({
   plugins: [react(), tailwindcss(), manifestAtRoot],
+  define: versionDefine,
   build: {
     outDir: process.env.ORVEX_CONSOLE_OUT ?? '../dist',
     emptyOutDir: true,

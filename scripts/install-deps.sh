@@ -7,7 +7,7 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 
 packages=(
   # toolchain
-  g++ cmake ninja-build pkg-config make clang libclang-rt-14-dev clang-16 libclang-rt-16-dev
+  g++ cmake ninja-build pkg-config make clang clang-format clang-tidy-16 libclang-rt-14-dev clang-16 libclang-rt-16-dev
   # shell
   libwebkit2gtk-4.1-dev libsoup-3.0-dev libgtk-3-dev libayatana-appindicator3-dev
   libboost1.81-dev libsodium-dev libbrotli-dev nlohmann-json3-dev libspdlog-dev libfmt-dev

@@ -11,37 +11,33 @@ passed=0 failed=0 skipped=0 broken=()
 add() { passed=$((passed + $1)); failed=$((failed + $2)); skipped=$((skipped + ${3:-0})); }
 
 # C++ suites (unit, integration, gui) through CTest.
-if [[ -d build ]]; then
-    ctest --test-dir build -j2 --output-on-failure --output-junit "$out/ctest.xml" 2>&1 | tee "$out/ctest.log"
-    rc=${PIPESTATUS[0]}
-    read -r p f s < <(python3 "$here/scripts/count-junit.py" "$out/ctest.xml")
-    add "$p" "$f" "$s"
-    ((rc == 0)) || broken+=(ctest)
-fi
+ctest --test-dir build -j2 --output-on-failure --output-junit "$out/ctest.xml" 2>&1 | tee "$out/ctest.log"
+rc=${PIPESTATUS[0]}
+read -r p f s < <(python3 "$here/scripts/count-junit.py" "$out/ctest.xml")
+add "$p" "$f" "$s"
+((rc == 0)) || broken+=(ctest)
 
-# Console suites, once the console exists.
-if [[ -f console/package.json ]]; then
-    for suite in $(cd console && node -e 'const s=require("./package.json").scripts||{};console.log(["typecheck","lint"].filter(k=>s[k]).join(" "))'); do
-        echo "== console: npm run $suite"
-        if (cd console && npm run --silent "$suite"); then add 1 0; else add 0 1; broken+=("console $suite"); fi
-    done
-    if (cd console && node -e 'process.exit(require("./package.json").scripts?.["test:unit"]?0:1)'); then
-        echo "== console: vitest"
-        (cd console && npm run --silent test:unit -- --reporter=default --reporter=junit --outputFile.junit="$out/vitest.xml")
-        rc=$?
-        read -r p f s < <(python3 "$here/scripts/count-junit.py" "$out/vitest.xml")
-        add "$p" "$f" "$s"
-        ((rc == 0)) || broken+=(vitest)
-    fi
-    if (cd console && node -e 'process.exit(require("./package.json").scripts?.["test:e2e"]?0:1)'); then
-        echo "== console: playwright"
-        (cd console && PLAYWRIGHT_JUNIT_OUTPUT_NAME="$out/playwright.xml" npm run --silent test:e2e -- --reporter=list,junit)
-        rc=$?
-        read -r p f s < <(python3 "$here/scripts/count-junit.py" "$out/playwright.xml")
-        add "$p" "$f" "$s"
-        ((rc == 0)) || broken+=(playwright)
-    fi
-fi
+# Formatting of the C++ sources.
+echo "== clang-format check"
+if scripts/check-format.sh; then add 1 0; else add 0 1; broken+=(clang-format); fi
+
+# Console suites: type check and lint count as one test each.
+for suite in typecheck lint; do
+    echo "== console: npm run $suite"
+    if (cd console && npm run --silent "$suite"); then add 1 0; else add 0 1; broken+=("console $suite"); fi
+done
+echo "== console: vitest"
+(cd console && npm run --silent test:unit -- --reporter=default --reporter=junit --outputFile.junit="$out/vitest.xml")
+rc=$?
+read -r p f s < <(python3 "$here/scripts/count-junit.py" "$out/vitest.xml")
+add "$p" "$f" "$s"
+((rc == 0)) || broken+=(vitest)
+echo "== console: playwright"
+(cd console && PLAYWRIGHT_JUNIT_OUTPUT_NAME="$out/playwright.xml" npm run --silent test:e2e -- --reporter=list,junit)
+rc=$?
+read -r p f s < <(python3 "$here/scripts/count-junit.py" "$out/playwright.xml")
+add "$p" "$f" "$s"
+((rc == 0)) || broken+=(playwright)
 
 ((${#broken[@]})) && echo "failing suites: ${broken[*]}"
 echo "$passed passed, $failed failed, $skipped skipped"
