@@ -1,34 +1,25 @@
 import { useEffect } from 'react';
+import { canvasCommand } from '../model/canvasKeys';
 import { useCanvasStore } from './useCanvasStore';
-
-function isTyping(target: EventTarget | null): boolean {
-  const el = target as HTMLElement | null;
-  if (!el || !el.tagName) return false;
-  return ['INPUT', 'TEXTAREA', 'SELECT'].includes(el.tagName) || el.isContentEditable === true;
-}
 
 interface Handlers {
   onSave: () => void;
   onToggleShortcuts: () => void;
 }
 
-/** Select all, save, undo, redo, remove and the shortcut sheet; ignored while typing. */
+/** Select all, save, undo, redo, remove and the shortcut sheet; not while typing or in a dialog. */
 export function useCanvasKeys({ onSave, onToggleShortcuts }: Handlers): void {
   useEffect(() => {
     const onKey = (event: KeyboardEvent): void => {
-      if (isTyping(event.target)) return;
+      const command = canvasCommand(event);
+      if (command === null) return;
       const store = useCanvasStore.getState();
-      const mod = event.ctrlKey || event.metaKey;
-      const key = event.key.toLowerCase();
-      if (mod && key === 'a') store.selectAll();
-      else if (mod && key === 's') onSave();
-      else if (mod && key === 'z' && event.shiftKey) store.redo();
-      else if (mod && key === 'z') store.undo();
-      else if (mod && key === 'y') store.redo();
-      else if (!mod && (event.key === 'Delete' || event.key === 'Backspace'))
-        store.removeSelection();
-      else if (event.key === '?' || (event.key === '/' && event.shiftKey)) onToggleShortcuts();
-      else return;
+      if (command === 'selectAll') store.selectAll();
+      else if (command === 'save') onSave();
+      else if (command === 'undo') store.undo();
+      else if (command === 'redo') store.redo();
+      else if (command === 'remove') store.removeSelection();
+      else onToggleShortcuts();
       event.preventDefault();
     };
     document.addEventListener('keydown', onKey);
