@@ -5,6 +5,7 @@ import {
   OUTPUT_ITEMS,
   SOURCE_ITEMS,
   isPaletteAgent,
+  type DragPayload,
   type PaletteItem,
 } from '../model/palette';
 import type { Agent } from '../../agents/model/agentRecord';
@@ -12,6 +13,7 @@ import { engineDescriptor } from '../model/engineTypes';
 import { ConnectorIcon } from './ConnectorIcon';
 import { PaletteItemRow } from './PaletteItemRow';
 import { PluginPalette } from './PluginPalette';
+import { usePaletteAdd } from './usePaletteAdd';
 
 function Section({ title, children }: { title: string; children: ReactNode }): ReactElement {
   return (
@@ -24,7 +26,12 @@ function Section({ title, children }: { title: string; children: ReactNode }): R
   );
 }
 
-function Items({ items }: { items: readonly PaletteItem[] }): ReactElement {
+interface ItemsProps {
+  items: readonly PaletteItem[];
+  onAdd: (payload: DragPayload) => void;
+}
+
+function Items({ items, onAdd }: ItemsProps): ReactElement {
   const { t } = useTranslation();
   return (
     <>
@@ -38,6 +45,7 @@ function Items({ items }: { items: readonly PaletteItem[] }): ReactElement {
             title={label}
             subtitle={t(item.descriptionKey, item.description)}
             icon={<ConnectorIcon kind={item.subType} />}
+            onAdd={onAdd}
           />
         );
       })}
@@ -45,9 +53,10 @@ function Items({ items }: { items: readonly PaletteItem[] }): ReactElement {
   );
 }
 
-/** The "Components" sidebar: drag an entry onto the canvas. */
+/** The "Components" sidebar: drag an entry onto the canvas, or add it with its button. */
 export function Palette({ agents }: { agents: readonly Agent[] }): ReactElement {
   const { t } = useTranslation();
+  const onAdd = usePaletteAdd(agents);
   const own = agents.filter(isPaletteAgent);
   return (
     <div
@@ -58,16 +67,16 @@ export function Palette({ agents }: { agents: readonly Agent[] }): ReactElement 
         {t('canvas.palette.title', 'Components')}
       </h2>
       <Section title={t('canvas.palette.sources', 'Sources')}>
-        <Items items={SOURCE_ITEMS} />
+        <Items items={SOURCE_ITEMS} onAdd={onAdd} />
       </Section>
       <Section title={t('canvas.palette.agents', 'Agents')}>
-        <Items items={AGENT_ITEMS} />
+        <Items items={AGENT_ITEMS} onAdd={onAdd} />
       </Section>
       <Section title={t('canvas.palette.plugins', 'Plugins')}>
-        <PluginPalette />
+        <PluginPalette onAdd={onAdd} />
       </Section>
       <Section title={t('canvas.palette.outputs', 'Outputs')}>
-        <Items items={OUTPUT_ITEMS} />
+        <Items items={OUTPUT_ITEMS} onAdd={onAdd} />
       </Section>
       {own.length > 0 ? (
         <Section title={t('canvas.palette.yourAgents', 'Your Agents')}>
@@ -87,6 +96,7 @@ export function Palette({ agents }: { agents: readonly Agent[] }): ReactElement 
                 }}
                 title={agent.name}
                 subtitle={`${t(engine.labelKey, engine.label)} · ${agent.status}`}
+                onAdd={onAdd}
               />
             );
           })}

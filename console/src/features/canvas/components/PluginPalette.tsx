@@ -1,11 +1,20 @@
 import { useState, type ReactElement } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Link } from 'react-router';
+import type { DragPayload } from '../model/palette';
 import { filterPlugins, groupPlugins, type InstalledPlugin } from '../model/pluginPalette';
 import { PaletteItemRow } from './PaletteItemRow';
 import { usePluginCatalog } from './usePluginCatalog';
 
-function PluginRows({ plugins }: { plugins: readonly InstalledPlugin[] }): ReactElement {
+type OnAdd = (payload: DragPayload) => void;
+
+function PluginRows({
+  plugins,
+  onAdd,
+}: {
+  plugins: readonly InstalledPlugin[];
+  onAdd: OnAdd;
+}): ReactElement {
   return (
     <>
       {plugins.map((p) => (
@@ -21,6 +30,7 @@ function PluginRows({ plugins }: { plugins: readonly InstalledPlugin[] }): React
           }}
           title={p.displayName}
           subtitle={p.description || p.pluginId}
+          onAdd={onAdd}
         />
       ))}
     </>
@@ -34,9 +44,11 @@ function Empty({ text }: { text: string }): ReactElement {
 function FlatPlugins({
   installed,
   query,
+  onAdd,
 }: {
   installed: InstalledPlugin[];
   query: string;
+  onAdd: OnAdd;
 }): ReactElement {
   const { t } = useTranslation();
   const shown = filterPlugins(installed, query);
@@ -47,7 +59,7 @@ function FlatPlugins({
       ) : shown.length === 0 ? (
         <Empty text={t('canvas.plugins.noMatch', 'No plugins match.')} />
       ) : (
-        <PluginRows plugins={shown} />
+        <PluginRows plugins={shown} onAdd={onAdd} />
       )}
       <Link to="/pipelines/workspace" className="text-xs text-indigo-300 hover:underline">
         {t('canvas.plugins.focusWithPack', 'Focus with a pack →')}
@@ -57,7 +69,7 @@ function FlatPlugins({
 }
 
 /** Installed plugins: flat, or grouped by the workspace's active packs. */
-export function PluginPalette(): ReactElement {
+export function PluginPalette({ onAdd }: { onAdd: OnAdd }): ReactElement {
   const { t } = useTranslation();
   const catalog = usePluginCatalog();
   const [query, setQuery] = useState('');
@@ -111,7 +123,7 @@ export function PluginPalette(): ReactElement {
             <details key={g.pack.id} open className="rounded border border-slate-800 p-1">
               <summary className="cursor-pointer text-xs text-slate-300">{g.pack.name}</summary>
               {g.plugins.length > 0 ? (
-                <PluginRows plugins={g.plugins} />
+                <PluginRows plugins={g.plugins} onAdd={onAdd} />
               ) : g.installedCount === 0 ? (
                 <Empty
                   text={t(
@@ -133,14 +145,14 @@ export function PluginPalette(): ReactElement {
               {t('canvas.plugins.inactive', 'Plugins from inactive packs')}
             </summary>
             {groups.inactive.length > 0 ? (
-              <PluginRows plugins={groups.inactive} />
+              <PluginRows plugins={groups.inactive} onAdd={onAdd} />
             ) : (
               <Empty text={t('canvas.plugins.noAdditional', 'No additional installed plugins.')} />
             )}
           </details>
         </>
       ) : (
-        <FlatPlugins installed={catalog.installed} query={query} />
+        <FlatPlugins installed={catalog.installed} query={query} onAdd={onAdd} />
       )}
     </div>
   );

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { addDroppedNode, defaultPosition, nodeAtPoint } from './dropNode';
+import { addDroppedNode, defaultPosition, freeSpot, nodeAtPoint } from './dropNode';
 import { edge, node } from './testGraph';
 
 describe('nodeAtPoint', () => {
@@ -75,5 +75,28 @@ describe('defaultPosition', () => {
     expect(defaultPosition('agent', nodes)).toEqual({ x: 350, y: 290 });
     expect(defaultPosition('source', nodes)).toEqual({ x: 50, y: 170 });
     expect(defaultPosition('sink', nodes)).toEqual({ x: 650, y: 50 });
+  });
+});
+
+describe('freeSpot', () => {
+  const at = (id: string, x: number, y: number, measured?: { width: number; height: number }) => ({
+    ...node(id, 'agent', id, {}, { x, y }),
+    ...(measured ? { measured } : {}),
+  });
+  // A 220 × 80 box centred on (500, 300) has its corner at (390, 260); rows are 130 apart.
+  it.each([
+    ['an empty canvas', [], { x: 390, y: 260 }],
+    ['a node far away', [at('far', 0, 0)], { x: 390, y: 260 }],
+    ['a node on the spot', [at('on', 390, 260)], { x: 390, y: 390 }],
+    ['a node just left, within the margin', [at('left', 160, 260)], { x: 390, y: 390 }],
+    ['a node beyond the margin', [at('left', 140, 260)], { x: 390, y: 260 }],
+    ['a column of two', [at('a', 390, 260), at('b', 390, 390)], { x: 390, y: 520 }],
+    [
+      'a tall measured node',
+      [at('tall', 300, 200, { width: 300, height: 400 })],
+      { x: 390, y: 650 },
+    ],
+  ])('with %s', (_what, nodes, spot) => {
+    expect(freeSpot({ x: 500, y: 300 }, nodes)).toEqual(spot);
   });
 });

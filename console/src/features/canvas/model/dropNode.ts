@@ -1,4 +1,5 @@
 import {
+  canFeed,
   connectionRefusal,
   newEdgeTopic,
   outputTopicOf,
@@ -6,11 +7,17 @@ import {
 } from './connectionRules';
 import { makeEdge } from './edges';
 import type { Agent } from '../../agents/model/agentRecord';
+import type { DragPayload } from './palette';
+import { nodeFromPayload } from './paletteNode';
 import { defaultEdgeTopic } from './topics';
 import type { CanvasEdge, CanvasGraph, CanvasNode } from './types';
 
 const DEFAULT_W = 220;
 const DEFAULT_H = 80;
+/** Room kept free around a node placed without a drop point, and the step between tries. */
+const MARGIN = 20;
+const ROW_STEP = 130;
+const MAX_TRIES = 200;
 
 function size(n: CanvasNode): { w: number; h: number } {
   const w = n.measured?.width ?? n.width;
@@ -83,4 +90,72 @@ export function addDroppedNode(
     ];
   }
   return { nodes, edges };
+}
+
+function overlaps(spot: { x: number; y: number }, n: CanvasNode): boolean {
+  const { w, h } = size(n);
+  return (
+    spot.x < n.position.x + w + MARGIN &&
+    n.position.x < spot.x + DEFAULT_W + MARGIN &&
+    spot.y < n.position.y + h + MARGIN &&
+    n.position.y < spot.y + DEFAULT_H + MARGIN
+  );
+}
+
+/**
+ * Where a node added without a drop point goes: centred on the given point (the middle of what
+ * the canvas shows), or the first row below it where it overlaps no node.
+ */
+export function freeSpot(
+  centre: { x: number; y: number },
+  nodes: readonly CanvasNode[],
+): { x: number; y: number } {
+  const spot = { x: Math.round(centre.x - DEFAULT_W / 2), y: Math.round(centre.y - DEFAULT_H / 2) };
+  for (let i = 0; i < MAX_TRIES && nodes.some((n) => overlaps(spot, n)); i++) spot.y += ROW_STEP;
+  return spot;
+}
+
+/**
+ * An existing agent or plugin dropped onto a node that may feed it subscribes to that node's
+ * output; elsewhere the automatic rule wires it with an ordinary edge.
+ */
+function dropAgentNode(
+  graph: CanvasGraph,
+  node: CanvasNode,
+  onto: CanvasNode | undefined,
+  agents: readonly Agent[],
+): CanvasGraph {
+  if (onto && canFeed(onto.type, 'agent')) {
+    const topic = outputTopicOf(onto, agents) ?? defaultEdgeTopic(onto.data.label, node.data.label);
+    const wired = {
+      ...node,
+      data: { ...node.data, agentConfig: { ...node.data.agentConfig, inputTopic: topic } },
+    };
+    return {
+      nodes: [...graph.nodes, wired],
+      edges: [...graph.edges, makeEdge(onto.id, node.id, topic)],
+    };
+  }
+  return addDroppedNode(graph, node, undefined, agents, { automatic: 'drawn' });
+}
+
+/**
+ * One palette entry put on the canvas at a point: the drawing after it, or null when the node is
+ * already there (an existing agent appears once), with the id of the node it concerns.
+ */
+export function dropPayload(
+  graph: CanvasGraph,
+  payload: DragPayload,
+  point: { x: number; y: number },
+  agents: readonly Agent[],
+  now: number = Date.now(),
+): { graph: CanvasGraph | null; nodeId: string } {
+  const node = nodeFromPayload(payload, point, now);
+  if (graph.nodes.some((n) => n.id === node.id)) return { graph: null, nodeId: node.id };
+  const onto = nodeAtPoint(graph.nodes, point);
+  const next =
+    payload.type === 'plugin' || payload.existingAgentId
+      ? dropAgentNode(graph, node, onto, agents)
+      : addDroppedNode(graph, node, onto, agents, { now });
+  return { graph: next, nodeId: node.id };
 }

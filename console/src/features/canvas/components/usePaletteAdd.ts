@@ -1,0 +1,53 @@
+import { useStoreApi } from '@xyflow/react';
+import { useCallback } from 'react';
+import { dropPayload, freeSpot } from '../model/dropNode';
+import type { DragPayload } from '../model/palette';
+import type { CanvasGraph } from '../model/types';
+import type { Agent } from '../../agents/model/agentRecord';
+import { focusNodeWhenShown } from './focusNode';
+import { useCanvasStore } from './useCanvasStore';
+
+type Point = { x: number; y: number };
+
+function selectOnly<G extends CanvasGraph>(graph: G, id: string): G {
+  return {
+    ...graph,
+    nodes: graph.nodes.map((n) => ({ ...n, selected: n.id === id })),
+    edges: graph.edges.map((e) => ({ ...e, selected: false })),
+  };
+}
+
+/**
+ * Puts a palette entry on the canvas without a drag: the node a drop would make, on a free spot
+ * around the given point, as one undo step and selected. Answers its id.
+ */
+export function addFromPalette(
+  payload: DragPayload,
+  centre: Point,
+  agents: readonly Agent[],
+): string {
+  const store = useCanvasStore.getState();
+  const graph = { nodes: store.nodes, edges: store.edges };
+  const drop = dropPayload(graph, payload, freeSpot(centre, graph.nodes), agents);
+  if (drop.graph) {
+    store.commit(selectOnly(drop.graph, drop.nodeId));
+  } else {
+    useCanvasStore.setState(selectOnly(graph, drop.nodeId));
+    store.setInspector(drop.nodeId);
+  }
+  return drop.nodeId;
+}
+
+/** The palette's "Add" action: adds in the middle of what the canvas shows and focuses the node. */
+export function usePaletteAdd(agents: readonly Agent[]): (payload: DragPayload) => void {
+  const flow = useStoreApi();
+  return useCallback(
+    (payload: DragPayload) => {
+      const { width, height, transform } = flow.getState();
+      const [x, y, zoom] = transform;
+      const centre = { x: (width / 2 - x) / zoom, y: (height / 2 - y) / zoom };
+      focusNodeWhenShown(addFromPalette(payload, centre, agents));
+    },
+    [flow, agents],
+  );
+}
