@@ -4,14 +4,16 @@ import i18n from 'i18next';
 import { http, HttpResponse } from 'msw';
 import { MemoryRouter } from 'react-router';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { completeOnboardingTask } from '../../features/onboarding/model/onboarding';
 import { resetLiveStatusForTests } from '../../lib/live/liveStatus';
 import { FakeEventSource, resetFakeTransports } from '../../testing/fakeTransports';
 import { server } from '../../testing/server';
 import { inOneHour, signIn } from '../../testing/session';
 import { AppLayout } from './AppLayout';
 
-function renderLayout(path = '/agents'): ReturnType<typeof render> {
+function renderLayout(path = '/agents', { welcomed = true } = {}): ReturnType<typeof render> {
   signIn(inOneHour());
+  if (welcomed) completeOnboardingTask('welcomed');
   return render(
     <MemoryRouter initialEntries={[path]}>
       <AppLayout>
@@ -43,17 +45,21 @@ describe('AppLayout', () => {
     expect(window.localStorage.getItem('orvex.sidebar.collapsed')).toBe('0');
   });
 
-  it('opens the side bar over the page on narrow screens and closes it on choosing an entry or the backdrop', async () => {
+  it('opens the side bar as a dialog on narrow screens and closes it on choosing an entry or its close button', async () => {
     const user = userEvent.setup();
     renderLayout();
+    const opener = screen.getByRole('button', { name: 'Open menu' });
+    await user.click(opener);
+    const menu = await screen.findByRole('dialog', { name: 'Menu' });
+    // The page behind is out of reach while the menu is open.
     expect(screen.getAllByRole('complementary', { name: 'Sidebar' })).toHaveLength(1);
-    await user.click(screen.getByRole('button', { name: 'Open menu' }));
-    const overlay = screen.getAllByRole('complementary', { name: 'Sidebar' })[1] as HTMLElement;
-    await user.click(within(overlay).getByRole('link', { name: 'Topics' }));
-    expect(screen.getAllByRole('complementary', { name: 'Sidebar' })).toHaveLength(1);
-    await user.click(screen.getByRole('button', { name: 'Open menu' }));
-    await user.click(screen.getByRole('button', { name: 'Close menu' }));
-    expect(screen.getAllByRole('complementary', { name: 'Sidebar' })).toHaveLength(1);
+    expect(menu).toContainElement(screen.getByRole('complementary', { name: 'Sidebar' }));
+    await user.click(within(menu).getByRole('link', { name: 'Topics' }));
+    expect(screen.queryByRole('dialog', { name: 'Menu' })).not.toBeInTheDocument();
+    await user.click(opener);
+    await user.click(await screen.findByRole('button', { name: 'Close menu' }));
+    expect(screen.queryByRole('dialog', { name: 'Menu' })).not.toBeInTheDocument();
+    await waitFor(() => expect(opener).toHaveFocus());
   });
 
   it('runs the live channel while mounted', () => {
@@ -86,11 +92,20 @@ describe('AppLayout', () => {
     await waitFor(() => expect(i18n.language).toBe('pt'));
   });
 
+  it('greets a first launch with the welcome dialog until it is answered', async () => {
+    const user = userEvent.setup();
+    renderLayout('/agents', { welcomed: false });
+    const welcome = await screen.findByRole('dialog', { name: 'Welcome to Orvex' });
+    await user.click(within(welcome).getByRole('button', { name: 'Skip' }));
+    expect(screen.queryByRole('dialog')).not.toBeInTheDocument();
+    expect(screen.getByRole('button', { name: 'Collapse sidebar' })).toBeInTheDocument();
+  });
+
   it('marks onboarding tasks for the pages it passes', () => {
     renderLayout('/pipelines/templates');
     const record = JSON.parse(window.localStorage.getItem('orvex.onboarding.v1') ?? '{}') as {
       tasks?: object;
     };
-    expect(record.tasks).toEqual({ 'visited.templates': true });
+    expect(record.tasks).toEqual({ welcomed: true, 'visited.templates': true });
   });
 });

@@ -2,7 +2,7 @@ import { lazy, Suspense, useState, type ReactElement, type ReactNode } from 'rea
 import { useTranslation } from 'react-i18next';
 import { Outlet } from 'react-router';
 import { Menu } from 'lucide-react';
-import { WelcomeModal } from '../../features/onboarding/components/WelcomeModal';
+import { useOnboarding } from '../../features/onboarding/hooks/useOnboarding';
 import { EarlyAccessBanner } from './EarlyAccessBanner';
 import { ServerUpdateBanner } from './ServerUpdateBanner';
 import { Sidebar } from './Sidebar';
@@ -15,8 +15,12 @@ import {
 } from './useLayoutEffects';
 import { useSidebarCollapsed } from './useSidebarCollapsed';
 
-// Opened on demand only, so it stays out of the entry module.
+// Opened on demand only, so they and the dialog primitive stay out of the entry module.
 const AboutModal = lazy(() => import('./about/AboutModal'));
+const MobileMenu = lazy(() => import('./MobileMenu'));
+const WelcomeModal = lazy(async () => ({
+  default: (await import('../../features/onboarding/components/WelcomeModal')).WelcomeModal,
+}));
 
 function NarrowHeader({ onOpenMenu }: { onOpenMenu: () => void }): ReactElement {
   const { t } = useTranslation();
@@ -42,6 +46,7 @@ export function AppLayout({ children }: { children?: ReactNode }): ReactElement 
   const [collapsed, toggleCollapsed] = useSidebarCollapsed();
   const [menuOpen, setMenuOpen] = useState(false);
   const [aboutOpen, setAboutOpen] = useState(false);
+  const { isFirstLaunch } = useOnboarding();
   useLiveChannel();
   useTokenRefreshSchedule();
   useLayoutLanguage();
@@ -61,21 +66,9 @@ export function AppLayout({ children }: { children?: ReactNode }): ReactElement 
         />
       </aside>
       {menuOpen ? (
-        <div className="fixed inset-0 z-40 flex md:hidden">
-          <button
-            type="button"
-            aria-label={t('sidebar.closeMenu', 'Close menu')}
-            className="absolute inset-0 bg-black/60"
-            onClick={() => setMenuOpen(false)}
-          />
-          <aside className="relative z-10 h-full" aria-label={t('sidebar.label', 'Sidebar')}>
-            <Sidebar
-              collapsed={false}
-              onNavigate={() => setMenuOpen(false)}
-              onOpenAbout={openAbout}
-            />
-          </aside>
-        </div>
+        <Suspense fallback={null}>
+          <MobileMenu onClose={() => setMenuOpen(false)} onOpenAbout={openAbout} />
+        </Suspense>
       ) : null}
       <div className="flex min-w-0 flex-1 flex-col">
         <NarrowHeader onOpenMenu={() => setMenuOpen(true)} />
@@ -84,7 +77,11 @@ export function AppLayout({ children }: { children?: ReactNode }): ReactElement 
         <main className="min-w-0 flex-1 overflow-y-auto">{children ?? <Outlet />}</main>
       </div>
       <ToastArea />
-      <WelcomeModal />
+      {isFirstLaunch ? (
+        <Suspense fallback={null}>
+          <WelcomeModal />
+        </Suspense>
+      ) : null}
       {aboutOpen ? (
         <Suspense fallback={null}>
           <AboutModal onClose={() => setAboutOpen(false)} />

@@ -21,7 +21,6 @@ export function ConfirmDialog({
 }: Props): ReactElement {
   return (
     <Modal title={title} onClose={onCancel}>
-      <h2 className="mb-2 text-lg font-semibold text-slate-100">{title}</h2>
       <p className="mb-4 text-sm text-slate-300">{message}</p>
       <div className="flex justify-end gap-2">
         <button

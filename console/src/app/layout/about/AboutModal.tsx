@@ -64,7 +64,7 @@ export default function AboutModal({ onClose }: { onClose: () => void }): ReactE
   const built = server.kind === 'ok' ? formatBuildTime(server.answer.buildTimestamp) : null;
   const button = 'rounded-md bg-slate-800 px-3 py-1.5 text-sm text-slate-200 hover:bg-slate-700';
   return (
-    <Modal title={t('about.title', 'About Kestravane Orvex')} onClose={onClose}>
+    <Modal title={t('about.title', 'About Kestravane Orvex')} onClose={onClose} hideTitle>
       <div className="flex flex-col items-center text-center">
         {logoFailed ? null : (
           <img

@@ -38,9 +38,6 @@ export function ReleaseNotesDialog({
       scrollKey={releases}
       wide
     >
-      <h2 className="text-lg font-semibold text-white">
-        {t('releaseNotes.title', 'Release notes')}
-      </h2>
       <p className="text-sm text-slate-400">
         {t('releaseNotes.subtitle', "What's new in Kestravane Orvex")}
       </p>

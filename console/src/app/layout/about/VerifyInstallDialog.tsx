@@ -77,9 +77,6 @@ export function VerifyInstallDialog({ onClose }: { onClose: () => void }): React
   }, []);
   return (
     <Modal title={t('verify.title', 'Verify your installation')} onClose={onClose} wide>
-      <h2 className="text-lg font-semibold text-white">
-        {t('verify.title', 'Verify your installation')}
-      </h2>
       {state.kind === 'loading' ? (
         <p className="mt-4 text-sm text-slate-400">
           {t('verify.loading', 'Loading official hashes…')}

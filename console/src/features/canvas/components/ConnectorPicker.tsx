@@ -40,9 +40,6 @@ export function ConnectorPicker({ onAdd, onClose }: Props): ReactElement {
 
   return (
     <Modal title={t('connectors.picker.title', 'Choose connectors')} onClose={onClose} wide>
-      <h2 className="mb-3 text-lg font-semibold text-white">
-        {t('connectors.picker.title', 'Choose connectors')}
-      </h2>
       {catalog.usingStaticFallback ? (
         <p
           role="status"

@@ -33,9 +33,6 @@ export function LoadDialog(props: Props): ReactElement {
   };
   return (
     <Modal title={t('canvas.loadDialog.title', 'Load pipeline')} onClose={props.onClose} wide>
-      <h2 className="mb-3 text-lg font-semibold text-slate-100">
-        {t('canvas.loadDialog.title', 'Load pipeline')}
-      </h2>
       <section className="mb-4">
         <h3 className="mb-1 text-sm font-semibold text-slate-300">
           {t('canvas.loadDialog.mine', 'From My Pipelines')}

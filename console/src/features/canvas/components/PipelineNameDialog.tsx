@@ -36,7 +36,6 @@ export function PipelineNameDialog(props: Props): ReactElement {
   return (
     <Modal title={title} onClose={props.onClose}>
       <form onSubmit={onSubmit} className="flex flex-col gap-3">
-        <h2 className="text-lg font-semibold text-slate-100">{title}</h2>
         <label className="flex flex-col gap-1 text-sm text-slate-300">
           {t('canvas.name.name', 'Name')}
           <input

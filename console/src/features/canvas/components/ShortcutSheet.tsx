@@ -14,9 +14,6 @@ export function ShortcutSheet({ onClose }: { onClose: () => void }): ReactElemen
   ];
   return (
     <Modal title={t('canvas.keys.title', 'Keyboard shortcuts')} onClose={onClose}>
-      <h2 className="mb-3 text-lg font-semibold text-slate-100">
-        {t('canvas.keys.title', 'Keyboard shortcuts')}
-      </h2>
       <dl className="grid grid-cols-2 gap-2 text-sm">
         {rows.map(([keys, what]) => (
           <div key={keys} className="contents">

@@ -59,7 +59,6 @@ export function TemplateSaveDialog({
   return (
     <Modal title={title} onClose={onClose}>
       <form onSubmit={(e) => void onSubmit(e)} className="flex flex-col gap-3">
-        <h2 className="text-lg font-semibold text-slate-100">{title}</h2>
         <label className={label}>
           {t('canvas.name.name', 'Name')}
           <input

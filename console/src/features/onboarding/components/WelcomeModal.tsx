@@ -56,9 +56,6 @@ export function WelcomeModal(): ReactElement | null {
 
   return (
     <Modal title={t('welcome.title', 'Welcome to Orvex')} onClose={onSkip}>
-      <h2 className="mb-1 text-lg font-semibold text-slate-100">
-        {t('welcome.title', 'Welcome to Orvex')}
-      </h2>
       <p className="mb-4 text-sm text-slate-400">
         {t('welcome.subtitle', 'Pick a way to start. You can do the others any time later.')}
       </p>

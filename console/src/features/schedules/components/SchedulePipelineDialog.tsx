@@ -87,9 +87,6 @@ function ScheduleForm({
           void save();
         }}
       >
-        <h2 className="text-lg font-semibold text-slate-100">
-          {t('schedules.dialog.title', 'Schedule pipeline')}
-        </h2>
         <label className="flex flex-col gap-1 text-sm text-slate-300">
           {t('schedules.form.name', 'Name')}
           <input

@@ -1,10 +1,14 @@
-import { useState, type ReactElement } from 'react';
+import { lazy, Suspense, useState, type ReactElement } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useAuthStore } from '../../../../lib/session/authStore';
 import { LoginForm } from './LoginForm';
-import { TwoFactorDialog } from './TwoFactorDialog';
 import { useLoginGate } from './useLoginGate';
 import type { LoginMode } from './useLoginSubmit';
+
+// Shown on demand only, so it and the dialog primitive stay out of the entry module.
+const TwoFactorDialog = lazy(async () => ({
+  default: (await import('./TwoFactorDialog')).TwoFactorDialog,
+}));
 
 export default function LoginPage(): ReactElement {
   const { t } = useTranslation();
@@ -34,7 +38,11 @@ export default function LoginPage(): ReactElement {
             : t('login.toRegister', "Don't have an account? Create one")}
         </button>
       </div>
-      {requires2FA ? <TwoFactorDialog /> : null}
+      {requires2FA ? (
+        <Suspense fallback={null}>
+          <TwoFactorDialog />
+        </Suspense>
+      ) : null}
     </main>
   );
 }

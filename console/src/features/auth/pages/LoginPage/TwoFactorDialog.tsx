@@ -53,9 +53,6 @@ export function TwoFactorDialog(): ReactElement {
   return (
     <Modal title={t('login.twoFactor.title', 'Two-factor authentication')} onClose={cancel2FA}>
       <form onSubmit={onSubmit} className="flex flex-col gap-4" noValidate>
-        <h2 className="text-lg font-semibold text-slate-100">
-          {t('login.twoFactor.title', 'Two-factor authentication')}
-        </h2>
         <p className="text-sm text-slate-400">
           {t('login.twoFactor.prompt', 'Enter the 6-digit code from your authenticator app.')}
           {pendingUsername ? ` (${pendingUsername})` : null}

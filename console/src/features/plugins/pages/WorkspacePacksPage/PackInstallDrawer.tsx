@@ -4,6 +4,7 @@ import { Link, useNavigate } from 'react-router';
 import { CheckCircle2, CircleAlert, KeyRound } from 'lucide-react';
 import { credentialsPath } from '../../api/mcpPlugins';
 import { safeExternalHref } from '../../../../lib/safeExternalHref';
+import { Drawer } from '../../../../shared/ui/Drawer';
 import {
   installRows,
   type InstallRow,
@@ -120,12 +121,7 @@ export function PackInstallDrawer({
   }, [onRefresh]);
   const button = 'rounded border border-slate-700 px-3 py-1 text-sm';
   return (
-    <aside
-      role="dialog"
-      aria-label={pack.name}
-      className="fixed inset-y-0 right-0 z-40 w-[28rem] overflow-y-auto border-l border-slate-700 bg-slate-950 p-4"
-    >
-      <h2 className="text-lg font-semibold">{pack.name}</h2>
+    <Drawer title={pack.name} side="right" onClose={onClose}>
       <div className="my-2 flex gap-4 text-xs">
         <span>
           {t('packs.drawer.connected', 'Connected')}: {count('connected')}
@@ -169,6 +165,6 @@ export function PackInstallDrawer({
           {t('common.close', 'Close')}
         </button>
       </div>
-    </aside>
+    </Drawer>
   );
 }
