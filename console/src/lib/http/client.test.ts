@@ -285,7 +285,7 @@ describe('requests and answers', () => {
     });
   });
 
-  it('leaves the time limit to the caller that brings its own signal', async () => {
+  it("ends with the caller's abort, which is no time-out", async () => {
     server.use(
       http.get('*/api/orvex/version', async () => {
         await delay('infinite');
@@ -296,6 +296,62 @@ describe('requests and answers', () => {
     const pending = apiFetch('/orvex/version', { signal: controller.signal });
     controller.abort();
     await expect(pending).rejects.not.toBeInstanceOf(ApiError);
+  });
+
+  it('keeps the 15 s limit when the caller brings a signal too', async () => {
+    vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout'] });
+    server.use(
+      http.get('*/api/orvex/version', async () => {
+        await delay('infinite');
+        return HttpResponse.json({});
+      }),
+    );
+    const controller = new AbortController();
+    const pending = apiGet('/orvex/version', controller.signal).catch((caught: unknown) => caught);
+    await vi.advanceTimersByTimeAsync(15000);
+    await expect(pending).resolves.toMatchObject({ status: 0 });
+  });
+
+  it.each([
+    {
+      name: 'text answer',
+      options: { responseType: 'text' as const },
+      answer: () => new HttpResponse('name: a\n'),
+      expected: 'name: a\n',
+    },
+    {
+      name: 'raw text body keeps its own type',
+      options: {
+        method: 'POST',
+        body: 'name: a',
+        headers: { 'Content-Type': 'application/x-yaml' },
+      },
+      answer: async ({ request }: { request: Request }) =>
+        HttpResponse.json({
+          type: request.headers.get('Content-Type'),
+          body: await request.text(),
+        }),
+      expected: { type: 'application/x-yaml', body: 'name: a' },
+    },
+    {
+      name: 'JSON value body',
+      options: { method: 'POST', json: { a: 1 } },
+      answer: async ({ request }: { request: Request }) =>
+        HttpResponse.json({
+          type: request.headers.get('Content-Type'),
+          body: await request.text(),
+        }),
+      expected: { type: 'application/json', body: '{"a":1}' },
+    },
+  ])('$name', async ({ options, answer, expected }) => {
+    server.use(http.all('*/api/orvex/pipelines/p1/export', answer));
+    await expect(apiFetch('/orvex/pipelines/p1/export', options)).resolves.toEqual(expected);
+  });
+
+  it('hands back the response itself for a caller that reads it', async () => {
+    server.use(http.get('*/api/orvex/stream', () => new HttpResponse('abc')));
+    const response = await apiFetch<Response>('/orvex/stream', { responseType: 'response' });
+    expect(await response.text()).toBe('abc');
   });
 
   it('lets a network failure through unchanged', async () => {

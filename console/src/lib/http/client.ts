@@ -1,11 +1,22 @@
-import { ApiError, RateLimitError } from './errors';
+import { ApiError } from './errors';
+import { rateLimitError, statusError } from './answerErrors';
 import { forceSignOut, getToken, isAuthPath } from '../session/storedSession';
 import { triggerRefresh } from './tokenRefresh';
 
+export { rateLimitError, statusError } from './answerErrors';
+
 export const REQUEST_TIMEOUT_MS = 15000;
 
-export interface ApiFetchOptions extends Omit<RequestInit, 'headers'> {
+/** How the answer is handed back: parsed JSON, plain text, or the response for a stream. */
+export type ResponseType = 'json' | 'text' | 'response';
+
+export interface ApiFetchOptions extends Omit<RequestInit, 'headers' | 'body'> {
   headers?: Record<string, string>;
+  /** Sent as is: YAML text, form data, a file. */
+  body?: BodyInit | null;
+  /** Sent as JSON (wins over `body`). */
+  json?: unknown;
+  responseType?: ResponseType;
 }
 
 export function apiUrl(path: string): string {
@@ -15,8 +26,12 @@ export function apiUrl(path: string): string {
 export function buildHeaders(
   token: string | null,
   extra: Record<string, string> = {},
+  body?: BodyInit | null,
 ): Record<string, string> {
-  const headers: Record<string, string> = { 'Content-Type': 'application/json', ...extra };
+  // Form data brings its own multipart type with the boundary.
+  const base: Record<string, string> =
+    body instanceof FormData ? {} : { 'Content-Type': 'application/json' };
+  const headers: Record<string, string> = { ...base, ...extra };
   if (token !== null) headers.Authorization = `Bearer ${token}`;
   return headers;
 }
@@ -26,85 +41,80 @@ function timeoutError(): ApiError {
   return new ApiError(`Request timed out after ${seconds}s — backend not responding`, 0, '');
 }
 
-/** One request with our own 15 s limit unless the caller brought a signal. */
+function requestInit(options: ApiFetchOptions, token: string | null): RequestInit {
+  const { json, headers, body, ...rest } = options;
+  const init: RequestInit & Pick<ApiFetchOptions, 'responseType'> = { ...rest };
+  delete init.responseType;
+  const sent = json !== undefined ? JSON.stringify(json) : body;
+  init.headers = buildHeaders(token, headers, sent);
+  if (sent !== undefined && sent !== null) init.body = sent;
+  return init;
+}
+
+/** One request under our own 15 s limit; a caller's signal can still end it sooner. */
 async function send(
   path: string,
   options: ApiFetchOptions,
   token: string | null,
 ): Promise<Response> {
-  const init: RequestInit = { ...options, headers: buildHeaders(token, options.headers) };
-  if (options.signal) return fetch(apiUrl(path), init);
   const controller = new AbortController();
+  const callerSignal = options.signal;
+  const relay = (): void => controller.abort(callerSignal?.reason);
+  if (callerSignal?.aborted) relay();
+  callerSignal?.addEventListener('abort', relay, { once: true });
   let timedOut = false;
   const timer = setTimeout(() => {
     timedOut = true;
     controller.abort();
   }, REQUEST_TIMEOUT_MS);
   try {
-    return await fetch(apiUrl(path), { ...init, signal: controller.signal });
+    const init = { ...requestInit(options, token), signal: controller.signal };
+    return await fetch(apiUrl(path), init);
   } catch (error) {
     if (timedOut) throw timeoutError();
     throw error;
   } finally {
     clearTimeout(timer);
+    callerSignal?.removeEventListener('abort', relay);
   }
 }
 
-/** After a 401: renew the session once and resend, or end the session. */
-async function retryAfterRefresh(
+function unauthorized(path: string): ApiError {
+  if (!isAuthPath(path)) forceSignOut();
+  return new ApiError('Unauthorized', 401);
+}
+
+/**
+ * Runs one attempt with the stored token; after a 401 it renews the session once (shared with
+ * every other caller) and tries again, and a 401 that stays ends the session. Fetch and the
+ * upload's XMLHttpRequest both go through here.
+ */
+export async function withSession<R extends { status: number }>(
   path: string,
-  options: ApiFetchOptions,
-  sentToken: string,
-): Promise<Response> {
+  attempt: (token: string | null) => Promise<R>,
+): Promise<R> {
+  const token = getToken();
+  const first = await attempt(token);
+  if (first.status !== 401) return first;
+  if (token === null || isAuthPath(path)) throw unauthorized(path);
   try {
     await triggerRefresh();
   } catch {
-    forceSignOut();
-    throw new ApiError('Unauthorized', 401);
+    throw unauthorized(path);
   }
   const fresh = getToken();
-  if (fresh === null || fresh === sentToken) {
-    forceSignOut();
-    throw new ApiError('Unauthorized', 401);
-  }
-  return send(path, options, fresh);
+  if (fresh === null || fresh === token) throw unauthorized(path);
+  const second = await attempt(fresh);
+  if (second.status === 401) throw unauthorized(path);
+  return second;
 }
 
-function parseJson(text: string): unknown {
-  try {
-    return JSON.parse(text) as unknown;
-  } catch {
-    return null;
-  }
-}
-
-function nonEmptyText(value: unknown): string | null {
-  return typeof value === 'string' && value !== '' ? value : null;
-}
-
-function optionalNumber(value: unknown): number | undefined {
-  return typeof value === 'number' && Number.isFinite(value) ? value : undefined;
-}
-
-export async function rateLimitError(response: Response): Promise<RateLimitError> {
-  const body = parseJson(await response.text()) as Record<string, unknown> | null;
-  const header = response.headers.get('Retry-After');
-  const headerSeconds = header !== null && /^\d+$/.test(header.trim()) ? Number(header) : 0;
-  const bodySeconds = optionalNumber(body?.retryAfterSeconds);
-  const retryAfterSeconds = headerSeconds > 0 ? headerSeconds : (bodySeconds ?? 1);
-  return new RateLimitError(nonEmptyText(body?.error) ?? 'Rate limit exceeded', {
-    retryAfterSeconds,
-    limit: optionalNumber(body?.limit),
-    remaining: optionalNumber(body?.remaining),
-  });
-}
-
-export async function statusError(response: Response): Promise<ApiError> {
-  const text = await response.text();
-  const body = parseJson(text) as Record<string, unknown> | null;
-  const detail = nonEmptyText(body?.errorMessage) ?? nonEmptyText(body?.error);
-  const message = detail !== null ? `HTTP ${response.status}: ${detail}` : text;
-  return new ApiError(message, response.status, text);
+/** The answer of a request that succeeded; every failure becomes an ApiError or RateLimitError. */
+export async function apiRequest(path: string, options: ApiFetchOptions = {}): Promise<Response> {
+  const response = await withSession(path, (token) => send(path, options, token));
+  if (response.status === 429) throw await rateLimitError(response);
+  if (!response.ok) throw await statusError(response);
+  return response;
 }
 
 /** The core request: bearer token, time-out, one shared renewal on 401, typed errors. */
@@ -112,27 +122,24 @@ export async function apiFetch<T = unknown>(
   path: string,
   options: ApiFetchOptions = {},
 ): Promise<T> {
-  const token = getToken();
-  let response = await send(path, options, token);
-  if (response.status === 401 && token !== null && !isAuthPath(path)) {
-    response = await retryAfterRefresh(path, options, token);
-  }
-  if (response.status === 401) {
-    if (!isAuthPath(path)) forceSignOut();
-    throw new ApiError('Unauthorized', 401);
-  }
-  if (response.status === 429) throw await rateLimitError(response);
-  if (!response.ok) throw await statusError(response);
+  const response = await apiRequest(path, options);
+  const type = options.responseType ?? 'json';
+  if (type === 'response') return response as T;
+  if (type === 'text') return (await response.text()) as T;
   if (response.status === 204) return undefined as T;
   return (await response.json()) as T;
 }
 
-function jsonBody(body: unknown): { body?: string } {
-  return body === undefined ? {} : { body: JSON.stringify(body) };
+function withSignal(signal: AbortSignal | undefined): { signal?: AbortSignal } {
+  return signal ? { signal } : {};
 }
 
 export function apiGet<T = unknown>(path: string, signal?: AbortSignal): Promise<T> {
-  return apiFetch<T>(path, signal ? { signal } : {});
+  return apiFetch<T>(path, withSignal(signal));
+}
+
+export function apiGetText(path: string, signal?: AbortSignal): Promise<string> {
+  return apiFetch<string>(path, { responseType: 'text', ...withSignal(signal) });
 }
 
 export function apiPost<T = unknown>(
@@ -140,11 +147,11 @@ export function apiPost<T = unknown>(
   body?: unknown,
   signal?: AbortSignal,
 ): Promise<T> {
-  return apiFetch<T>(path, { method: 'POST', ...jsonBody(body), ...(signal ? { signal } : {}) });
+  return apiFetch<T>(path, { method: 'POST', json: body, ...withSignal(signal) });
 }
 
 export function apiPut<T = unknown>(path: string, body?: unknown): Promise<T> {
-  return apiFetch<T>(path, { method: 'PUT', ...jsonBody(body) });
+  return apiFetch<T>(path, { method: 'PUT', json: body });
 }
 
 export function apiDelete<T = unknown>(path: string): Promise<T> {
@@ -152,5 +159,5 @@ export function apiDelete<T = unknown>(path: string): Promise<T> {
 }
 
 export function apiDeleteBody<T = unknown>(path: string, body?: unknown): Promise<T> {
-  return apiFetch<T>(path, { method: 'DELETE', ...jsonBody(body) });
+  return apiFetch<T>(path, { method: 'DELETE', json: body });
 }

@@ -80,11 +80,30 @@ describe('apiPostStream', () => {
     { status: 404, body: '', message: 'HTTP 404', signsOut: false },
   ])('fails on $status with "$message"', async ({ status, body, message, signsOut }) => {
     signIn(inOneHour());
-    server.use(http.post('*/api/orvex/assist', () => new HttpResponse(body, { status })));
+    server.use(
+      http.post('*/api/orvex/assist', () => new HttpResponse(body, { status })),
+      http.post('*/api/auth/refresh', () => new HttpResponse(null, { status: 401 })),
+    );
     await expect(apiPostStream('/orvex/assist', {}, () => undefined)).rejects.toMatchObject({
       message,
       status,
     });
     expect(vi.mocked(pageNavigation.load).mock.calls.length).toBe(signsOut ? 1 : 0);
+  });
+
+  it('renews the session on 401 and streams the answer of the second try', async () => {
+    const fresh = inOneHour('new');
+    signIn(inOneHour('old'));
+    server.use(
+      http.post('*/api/orvex/assist', ({ request }) =>
+        request.headers.get('Authorization') === `Bearer ${fresh}`
+          ? new HttpResponse('{"ok":true}\n')
+          : new HttpResponse(null, { status: 401 }),
+      ),
+      http.post('*/api/auth/refresh', () => HttpResponse.json({ accessToken: fresh })),
+    );
+    const seen: unknown[] = [];
+    await apiPostStream('/orvex/assist', {}, (value) => seen.push(value));
+    expect(seen).toEqual([{ ok: true }]);
   });
 });

@@ -1,6 +1,5 @@
-import { apiUrl, buildHeaders } from './client';
+import { apiRequest } from './client';
 import { ApiError } from './errors';
-import { forceSignOut, getToken, isAuthPath } from '../session/storedSession';
 
 function deliverLine(line: string, onObject: (value: unknown) => void): void {
   const trimmed = line.trim();
@@ -21,20 +20,11 @@ export async function apiPostStream(
   onObject: (value: unknown) => void,
   signal?: AbortSignal,
 ): Promise<void> {
-  const response = await fetch(apiUrl(path), {
+  const response = await apiRequest(path, {
     method: 'POST',
-    headers: buildHeaders(getToken()),
-    body: JSON.stringify(body ?? {}),
+    json: body ?? {},
     ...(signal ? { signal } : {}),
   });
-  if (response.status === 401) {
-    if (!isAuthPath(path)) forceSignOut();
-    throw new ApiError('Unauthorized', 401);
-  }
-  if (!response.ok) {
-    const text = await response.text();
-    throw new ApiError(text, response.status, text);
-  }
   if (!response.body) throw new ApiError('Server returned no response body', response.status);
   const reader = response.body.getReader();
   const decoder = new TextDecoder();

@@ -1,15 +1,10 @@
-import { apiUrl } from './client';
+import { apiFetch, apiUrl, withSession } from './client';
+import { answerError } from './answerErrors';
 import { ApiError } from './errors';
-import { forceSignOut, getToken, isAuthPath } from '../session/storedSession';
 
-function authHeaders(): Record<string, string> {
-  const token = getToken();
-  return token === null ? {} : { Authorization: `Bearer ${token}` };
-}
-
-function unauthorized(path: string): ApiError {
-  if (!isAuthPath(path)) forceSignOut();
-  return new ApiError('Unauthorized', 401);
+interface XhrAnswer {
+  status: number;
+  text: string;
 }
 
 function parseOrFail(text: string, status: number): unknown {
@@ -20,61 +15,47 @@ function parseOrFail(text: string, status: number): unknown {
   }
 }
 
-function uploadResult(xhr: XMLHttpRequest, path: string): unknown {
-  const text = xhr.responseText;
-  if (xhr.status === 401) throw unauthorized(path);
-  if (xhr.status === 413) throw new ApiError('File exceeds the 50 MB upload limit', 413, text);
-  if (xhr.status < 200 || xhr.status > 299) throw new ApiError(text, xhr.status, text);
-  return parseOrFail(text, xhr.status);
+function uploadResult({ status, text }: XhrAnswer): unknown {
+  if (status === 413) throw new ApiError('File exceeds the 50 MB upload limit', 413, text);
+  if (status < 200 || status > 299) throw answerError(status, text);
+  return parseOrFail(text, status);
+}
+
+/** One XMLHttpRequest (fetch reports no upload progress); the session rules come from the core. */
+function sendForm(
+  path: string,
+  form: FormData,
+  token: string | null,
+  onProgress?: (percent: number) => void,
+): Promise<XhrAnswer> {
+  return new Promise<XhrAnswer>((resolve, reject) => {
+    const xhr = new XMLHttpRequest();
+    xhr.open('POST', apiUrl(path));
+    if (token !== null) xhr.setRequestHeader('Authorization', `Bearer ${token}`);
+    xhr.upload.onprogress = (event) => {
+      if (onProgress && event.lengthComputable && event.total > 0) {
+        onProgress(Math.floor((event.loaded / event.total) * 100));
+      }
+    };
+    xhr.onload = () => resolve({ status: xhr.status, text: xhr.responseText });
+    xhr.onerror = () => reject(new ApiError('Network error during upload', 0));
+    xhr.send(form);
+  });
 }
 
 /** A multipart upload of one file under "file", reporting whole percentages as it goes. */
-export function apiUploadFile<T = unknown>(
+export async function apiUploadFile<T = unknown>(
   path: string,
   file: File,
   onProgress?: (percent: number) => void,
 ): Promise<T> {
   const form = new FormData();
   form.append('file', file, file.name);
-  return new Promise<T>((resolve, reject) => {
-    const xhr = new XMLHttpRequest();
-    xhr.open('POST', apiUrl(path));
-    for (const [name, value] of Object.entries(authHeaders())) xhr.setRequestHeader(name, value);
-    xhr.upload.onprogress = (event) => {
-      if (onProgress && event.lengthComputable && event.total > 0) {
-        onProgress(Math.floor((event.loaded / event.total) * 100));
-      }
-    };
-    xhr.onload = () => {
-      try {
-        resolve(uploadResult(xhr, path) as T);
-      } catch (error) {
-        reject(error instanceof Error ? error : new Error(String(error)));
-      }
-    };
-    xhr.onerror = () => reject(new ApiError('Network error during upload', 0));
-    xhr.send(form);
-  });
+  const answer = await withSession(path, (token) => sendForm(path, form, token, onProgress));
+  return uploadResult(answer) as T;
 }
 
 /** A multipart POST of caller-built form data, without progress. */
-export async function apiUploadMultipart<T = unknown>(path: string, form: FormData): Promise<T> {
-  const response = await fetch(apiUrl(path), {
-    method: 'POST',
-    headers: authHeaders(),
-    body: form,
-  });
-  const text = await response.text();
-  if (response.status === 401) throw unauthorized(path);
-  if (!response.ok) {
-    let message = `HTTP ${response.status}`;
-    try {
-      const body = JSON.parse(text) as { error?: unknown } | null;
-      if (typeof body?.error === 'string' && body.error !== '') message = body.error;
-    } catch {
-      // keep the status text
-    }
-    throw new ApiError(message, response.status, text);
-  }
-  return parseOrFail(text, response.status) as T;
+export function apiUploadMultipart<T = unknown>(path: string, form: FormData): Promise<T> {
+  return apiFetch<T>(path, { method: 'POST', body: form });
 }
