@@ -1,21 +1,40 @@
-import { Suspense, type ReactElement } from 'react';
+import { Suspense, type ReactElement, type ReactNode } from 'react';
 import { Route, Routes } from 'react-router';
 import { useAuthStore } from '../lib/session/authStore';
 import { RouteFallback } from '../shared/ui/RouteFallback';
 import { AppLayout } from './layout/AppLayout';
+import { MAIN_CONTENT_ID } from './layout/SkipLink';
 import { NotFoundPage } from './pages/NotFoundPage';
 import { pageModules, type PageName } from './routing/pageModules';
 import { PageSlot } from './routing/PageSlot';
 import { RequireAuth } from './routing/RequireAuth';
-import { DEVELOPERS_PATHS, guardedRoutes } from './routing/routeTable';
+import { bareRoutes, developersRoute, guardedRoutes } from './routing/routeTable';
+import { useDocumentTitle } from './routing/useDocumentTitle';
+
+/** The one main landmark of a page shown without the layout. */
+function BareMain({
+  children,
+  className,
+}: {
+  children: ReactNode;
+  className?: string;
+}): ReactElement {
+  return (
+    <main id={MAIN_CONTENT_ID} tabIndex={-1} className={`focus:outline-none ${className ?? ''}`}>
+      {children}
+    </main>
+  );
+}
 
 /** A page outside the layout and the guard. */
 function BarePage({ page }: { page: PageName }): ReactElement {
   const Page = pageModules[page] ?? NotFoundPage;
   return (
-    <Suspense fallback={<RouteFallback />}>
-      <Page />
-    </Suspense>
+    <BareMain>
+      <Suspense fallback={<RouteFallback />}>
+        <Page />
+      </Suspense>
+    </BareMain>
   );
 }
 
@@ -30,18 +49,22 @@ function DevelopersRoute(): ReactElement {
     );
   }
   return (
-    <div className="min-h-screen bg-slate-950">
+    <BareMain className="min-h-screen bg-slate-950">
       <PageSlot page="DevelopersPage" />
-    </div>
+    </BareMain>
   );
 }
 
 export function AppRoutes(): ReactElement {
+  useDocumentTitle();
   return (
     <Routes>
-      <Route path="/login" element={<BarePage page="LoginPage" />} />
-      <Route path="/setup" element={<BarePage page="SetupPage" />} />
-      {DEVELOPERS_PATHS.map((path) => (
+      {bareRoutes.flatMap((row) =>
+        row.paths.map((path) => (
+          <Route key={path} path={path} element={<BarePage page={row.page} />} />
+        )),
+      )}
+      {developersRoute.paths.map((path) => (
         <Route key={path} path={path} element={<DevelopersRoute />} />
       ))}
       <Route element={<RequireAuth />}>
@@ -65,7 +88,14 @@ export function AppRoutes(): ReactElement {
           )}
         </Route>
       </Route>
-      <Route path="*" element={<NotFoundPage />} />
+      <Route
+        path="*"
+        element={
+          <BareMain>
+            <NotFoundPage />
+          </BareMain>
+        }
+      />
     </Routes>
   );
 }

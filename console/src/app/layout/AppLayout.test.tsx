@@ -1,5 +1,6 @@
 import { render, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
+import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import i18n from 'i18next';
 import { http, HttpResponse } from 'msw';
 import { MemoryRouter } from 'react-router';
@@ -15,11 +16,15 @@ function renderLayout(path = '/agents', { welcomed = true } = {}): ReturnType<ty
   signIn(inOneHour());
   if (welcomed) completeOnboardingTask('welcomed');
   return render(
-    <MemoryRouter initialEntries={[path]}>
-      <AppLayout>
-        <p>page body</p>
-      </AppLayout>
-    </MemoryRouter>,
+    <QueryClientProvider
+      client={new QueryClient({ defaultOptions: { queries: { retry: false } } })}
+    >
+      <MemoryRouter initialEntries={[path]}>
+        <AppLayout>
+          <p>page body</p>
+        </AppLayout>
+      </MemoryRouter>
+    </QueryClientProvider>,
   );
 }
 
@@ -60,6 +65,17 @@ describe('AppLayout', () => {
     await user.click(await screen.findByRole('button', { name: 'Close menu' }));
     expect(screen.queryByRole('dialog', { name: 'Menu' })).not.toBeInTheDocument();
     await waitFor(() => expect(opener).toHaveFocus());
+  });
+
+  it('offers a skip link as the first Tab stop, which moves focus to the main landmark', async () => {
+    const user = userEvent.setup();
+    renderLayout();
+    await user.tab();
+    const skip = screen.getByRole('link', { name: 'Skip to content' });
+    expect(skip).toHaveFocus();
+    await user.keyboard('{Enter}');
+    expect(screen.getByRole('main')).toHaveFocus();
+    expect(screen.getByRole('main')).toHaveTextContent('page body');
   });
 
   it('runs the live channel while mounted', () => {

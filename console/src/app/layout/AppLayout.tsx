@@ -6,6 +6,7 @@ import { useOnboarding } from '../../features/onboarding/hooks/useOnboarding';
 import { EarlyAccessBanner } from './EarlyAccessBanner';
 import { ServerUpdateBanner } from './ServerUpdateBanner';
 import { Sidebar } from './Sidebar';
+import { MAIN_CONTENT_ID, SkipLink } from './SkipLink';
 import { ToastArea } from './ToastArea';
 import {
   useLayoutLanguage,
@@ -57,6 +58,7 @@ export function AppLayout({ children }: { children?: ReactNode }): ReactElement 
   };
   return (
     <div className="flex h-full min-h-screen bg-slate-950 text-slate-100">
+      <SkipLink />
       <aside className="hidden md:block" aria-label={t('sidebar.label', 'Sidebar')}>
         <Sidebar
           collapsed={collapsed}
@@ -74,7 +76,13 @@ export function AppLayout({ children }: { children?: ReactNode }): ReactElement 
         <NarrowHeader onOpenMenu={() => setMenuOpen(true)} />
         <EarlyAccessBanner />
         <ServerUpdateBanner />
-        <main className="min-w-0 flex-1 overflow-y-auto">{children ?? <Outlet />}</main>
+        <main
+          id={MAIN_CONTENT_ID}
+          tabIndex={-1}
+          className="min-w-0 flex-1 overflow-y-auto focus:outline-none"
+        >
+          {children ?? <Outlet />}
+        </main>
       </div>
       <ToastArea />
       {isFirstLaunch ? (

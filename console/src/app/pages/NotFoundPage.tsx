@@ -5,7 +5,7 @@ import { Link } from 'react-router';
 export function NotFoundPage(): ReactElement {
   const { t } = useTranslation();
   return (
-    <main className="flex min-h-[70vh] flex-col items-center justify-center gap-3 p-6 text-center">
+    <div className="flex min-h-[70vh] flex-col items-center justify-center gap-3 p-6 text-center">
       <p className="text-6xl font-bold text-indigo-400">404</p>
       <h1 className="text-xl font-semibold text-slate-100">
         {t('notFound.title', 'Page not found')}
@@ -22,6 +22,6 @@ export function NotFoundPage(): ReactElement {
       >
         {t('notFound.backToDashboard', 'Back to Dashboard')}
       </Link>
-    </main>
+    </div>
   );
 }

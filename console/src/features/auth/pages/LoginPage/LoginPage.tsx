@@ -18,7 +18,7 @@ export default function LoginPage(): ReactElement {
   const register = mode === 'register';
 
   return (
-    <main className="flex min-h-screen items-center justify-center bg-slate-950 p-4">
+    <div className="flex min-h-screen items-center justify-center bg-slate-950 p-4">
       <div className="w-full max-w-sm rounded-xl border border-slate-800 bg-slate-900 p-8 shadow-xl">
         <p className="text-center text-2xl font-bold text-indigo-400">{t('brand.name', 'Orvex')}</p>
         <h1 className="mt-2 mb-6 text-center text-lg font-semibold text-slate-100">
@@ -43,7 +43,7 @@ export default function LoginPage(): ReactElement {
           <TwoFactorDialog />
         </Suspense>
       ) : null}
-    </main>
+    </div>
   );
 }
 

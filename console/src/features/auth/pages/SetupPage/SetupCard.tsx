@@ -2,11 +2,11 @@ import type { ReactElement, ReactNode } from 'react';
 
 export function SetupCard({ children }: { children: ReactNode }): ReactElement {
   return (
-    <main className="flex min-h-screen items-center justify-center bg-slate-950 p-4">
+    <div className="flex min-h-screen items-center justify-center bg-slate-950 p-4">
       <div className="w-full max-w-lg rounded-xl border border-slate-800 bg-slate-900 p-8 shadow-xl">
         {children}
       </div>
-    </main>
+    </div>
   );
 }
 

@@ -115,7 +115,7 @@ function PipelineCanvasPage(): ReactElement {
         />
         {advanced ? <YamlPanel pipelines={data.pipelines} onImported={data.refresh} /> : null}
       </aside>
-      <main className="flex min-w-0 flex-1 flex-col">
+      <div className="flex min-w-0 flex-1 flex-col">
         <CanvasToolbar
           previewRound={round}
           deploying={deploying}
@@ -145,7 +145,7 @@ function PipelineCanvasPage(): ReactElement {
           </div>
           <NodeInspector agents={data.agents} />
         </div>
-      </main>
+      </div>
       <PipelineDialogs
         kind={dialog}
         onClose={() => setDialog(null)}

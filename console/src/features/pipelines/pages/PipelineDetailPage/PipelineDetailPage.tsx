@@ -128,7 +128,7 @@ function PipelineView({ pipeline }: { pipeline: PipelineRecord }): ReactElement 
   const d = lifecycleDescriptor(pipeline.lifecycleState ?? 'draft');
   const agentCount = pipeline.agents?.length ?? pipeline.agentIds?.length ?? 0;
   return (
-    <main className="flex flex-col gap-5 p-6">
+    <div className="flex flex-col gap-5 p-6">
       <nav className="text-sm text-slate-400">
         <Link to="/pipelines/list" className="text-indigo-300">
           {t('pipelineDetail.breadcrumb', 'Pipelines')}
@@ -186,14 +186,14 @@ function PipelineView({ pipeline }: { pipeline: PipelineRecord }): ReactElement 
       </div>
       <AgentList pipeline={pipeline} />
       <VersionHistory pipelineId={pipeline.id} />
-    </main>
+    </div>
   );
 }
 
 export default function PipelineDetailPage(): ReactElement {
   const { id } = useParams();
   const { load, retry } = usePipeline(id);
-  if (load.kind === 'loading') return <main className="p-6" aria-busy="true" />;
+  if (load.kind === 'loading') return <div className="p-6" aria-busy="true" />;
   if (load.kind === 'notFound') return <PipelineNotFound id={id} />;
   if (load.kind === 'error')
     return <PipelineLoadError status={load.status} message={load.message} onRetry={retry} />;

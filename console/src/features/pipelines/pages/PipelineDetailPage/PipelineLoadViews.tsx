@@ -7,7 +7,7 @@ const linkClass = 'rounded-md border border-slate-700 px-3 py-1.5 text-sm text-s
 export function PipelineNotFound({ id }: { id: string | undefined }): ReactElement {
   const { t } = useTranslation();
   return (
-    <main className="flex flex-col items-start gap-3 p-6">
+    <div className="flex flex-col items-start gap-3 p-6">
       <h1 className="text-xl font-semibold text-slate-100">
         {t('pipelineDetail.notFoundTitle', 'Pipeline not found')}
       </h1>
@@ -27,7 +27,7 @@ export function PipelineNotFound({ id }: { id: string | undefined }): ReactEleme
           {t('pipelineDetail.openMonitor', 'Open Monitor')}
         </Link>
       </div>
-    </main>
+    </div>
   );
 }
 
@@ -49,7 +49,7 @@ export function PipelineLoadError({
         )
       : message || t('pipelineDetail.emptyResponse', 'The server returned an empty response.');
   return (
-    <main className="flex flex-col items-start gap-3 p-6">
+    <div className="flex flex-col items-start gap-3 p-6">
       <h1 className="text-xl font-semibold text-slate-100">
         {t('pipelineDetail.loadFailed', 'Could not load pipeline')}
       </h1>
@@ -64,6 +64,6 @@ export function PipelineLoadError({
           {t('pipelineDetail.back', 'Back to pipelines')}
         </Link>
       </div>
-    </main>
+    </div>
   );
 }

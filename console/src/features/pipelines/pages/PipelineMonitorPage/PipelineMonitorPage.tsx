@@ -35,7 +35,7 @@ export default function PipelineMonitorPage(): ReactElement {
   const totals = model?.totals;
   const active = totals ? totals.agents + totals.sources + totals.sinks : 0;
   return (
-    <main className="flex flex-col gap-4 p-6">
+    <div className="flex flex-col gap-4 p-6">
       <header className="flex items-center gap-3">
         <h1 className="flex-1 text-xl font-semibold text-slate-100">
           {t('monitor.title', 'Pipeline monitor')}
@@ -69,6 +69,6 @@ export default function PipelineMonitorPage(): ReactElement {
       {(model?.cards ?? []).map((c) => (
         <PipelineCard key={c.pipeline.id} card={c} now={now} />
       ))}
-    </main>
+    </div>
   );
 }

@@ -156,7 +156,7 @@ export default function PipelinesPage(): ReactElement {
     setVisible(PAGE_STEP);
   };
   return (
-    <main className="flex flex-col gap-4 p-6">
+    <div className="flex flex-col gap-4 p-6">
       <header className="flex items-center gap-2">
         <h1 className="flex-1 text-xl font-semibold text-slate-100">
           {t('pipelines.title', 'Pipelines')}
@@ -234,6 +234,6 @@ export default function PipelinesPage(): ReactElement {
           </span>
         </footer>
       ) : null}
-    </main>
+    </div>
   );
 }

@@ -34,7 +34,7 @@ export function SchedulesPage(): ReactElement {
   };
 
   return (
-    <main className="flex flex-col gap-4 p-6">
+    <div className="flex flex-col gap-4 p-6">
       <header className="flex items-center gap-3">
         <h1 className="flex-1 text-xl font-semibold text-slate-100">
           {t('schedules.title', 'Schedules')}
@@ -112,7 +112,7 @@ export function SchedulesPage(): ReactElement {
           }}
         />
       ) : null}
-    </main>
+    </div>
   );
 }
 

@@ -82,7 +82,7 @@ export default function UpdatesPage(): ReactElement {
   };
 
   return (
-    <main className="mx-auto flex max-w-5xl flex-col gap-4 p-6 text-slate-100">
+    <div className="mx-auto flex max-w-5xl flex-col gap-4 p-6 text-slate-100">
       <header className="flex items-center justify-between">
         <h1 className="text-xl font-semibold text-white">{t('updates.title', 'Updates')}</h1>
         <button
@@ -110,6 +110,6 @@ export default function UpdatesPage(): ReactElement {
       <Section title={t('updates.stagedTitle', 'Staged downloads')}>
         <DownloadsTable downloads={downloads} onDelete={(file) => void onDelete(file)} />
       </Section>
-    </main>
+    </div>
   );
 }
