@@ -14,7 +14,8 @@ const featureImports = {
   canvas: ['agents', 'pipelines', 'schedules'],
   dashboard: ['agents', 'onboarding'],
   onboarding: [],
-  pipelines: [],
+  // The monitor lists each pipeline's agents.
+  pipelines: ['agents'],
   plugins: [],
   schedules: [],
   updates: [],

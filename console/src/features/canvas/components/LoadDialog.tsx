@@ -1,6 +1,6 @@
 import { useState, type ChangeEvent, type ReactElement } from 'react';
 import { useTranslation } from 'react-i18next';
-import type { PipelineRecord } from '../../pipelines/components/pipelineRecord';
+import type { PipelineRecord } from '../../pipelines/api/pipelines';
 import { Modal } from '../../../shared/ui/Modal';
 import { importPipelineFile } from './importFile';
 

@@ -4,7 +4,7 @@ import { CalendarClock, FileJson, LayoutTemplate, Trash2 } from 'lucide-react';
 import { SchedulePipelineDialog } from '../../schedules/components/SchedulePipelineDialog';
 import { edgeTopic } from '../model/edges';
 import { useCanvasStore } from './useCanvasStore';
-import type { PipelineRecord } from '../../pipelines/components/pipelineRecord';
+import type { PipelineRecord } from '../../pipelines/api/pipelines';
 import { ConfirmDialog } from '../../../shared/ui/ConfirmDialog';
 import { SaveAsTemplateDialog } from './SaveAsTemplateDialog';
 

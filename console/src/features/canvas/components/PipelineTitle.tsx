@@ -3,7 +3,7 @@ import { useTranslation } from 'react-i18next';
 import { Copy } from 'lucide-react';
 import { NAME_MAX } from '../model/pipelineName';
 import { showToast } from '../../../shared/toast/useToastStore';
-import { shortId } from '../../pipelines/components/pipelineRecord';
+import { shortId } from '../../pipelines/model/pipelineList';
 import { useCanvasStore } from './useCanvasStore';
 
 /** The drawing's name, edited in place, with the loaded pipeline's short id. */

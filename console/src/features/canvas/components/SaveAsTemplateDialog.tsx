@@ -1,6 +1,6 @@
 import type { ReactElement } from 'react';
 import { useTranslation } from 'react-i18next';
-import { apiPost } from '../../../lib/http/client';
+import { cloneAsTemplate } from '../../pipelines/api/pipelines';
 import { TemplateSaveDialog } from './TemplateSaveDialog';
 
 interface Props {
@@ -17,9 +17,7 @@ export function SaveAsTemplateDialog({ pipelineId, initialName, onClose }: Props
       title={t('canvas.template.title', 'Save this pipeline as a template')}
       initialName={initialName}
       withDetails
-      save={(fields) =>
-        apiPost(`/orvex/pipelines/${encodeURIComponent(pipelineId)}/clone-as-template`, fields)
-      }
+      save={(fields) => cloneAsTemplate(pipelineId, fields)}
       failureText={t('canvas.template.failed', 'Could not save the template.')}
       onClose={onClose}
     />

@@ -1,24 +1,11 @@
 import type { TFunction } from 'i18next';
-import { apiFetch } from '../../../lib/http/client';
 import { classifyPipelineFile } from '../model/fileNames';
 import { fileToCanvas, parsePipelineFile } from '../model/pipelineFile';
 import { showToast } from '../../../shared/toast/useToastStore';
 import { messageText } from './messageText';
 import { useCanvasStore } from './useCanvasStore';
 
-export interface YamlImportAnswer {
-  name?: string;
-  agentIds?: unknown[];
-  pipelineId?: string;
-}
-
-export function postYaml(text: string): Promise<YamlImportAnswer> {
-  return apiFetch<YamlImportAnswer>('/orvex/pipelines/import', {
-    method: 'POST',
-    body: text,
-    headers: { 'Content-Type': 'application/x-yaml' },
-  });
-}
+import { importPipelineYaml } from '../../pipelines/api/pipelines';
 
 function readText(file: File): Promise<string> {
   return typeof file.text === 'function'
@@ -51,7 +38,7 @@ export async function importPipelineFile(
     );
   if (kind === 'yaml') {
     try {
-      const answer = await postYaml(text);
+      const answer = await importPipelineYaml(text);
       const count = Array.isArray(answer?.agentIds) ? answer.agentIds.length : 0;
       showToast(
         t('canvas.import.yamlDone', 'Imported "{{name}}" — {{count}} agent(s) deployed', {

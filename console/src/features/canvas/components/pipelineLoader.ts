@@ -1,7 +1,8 @@
-import { apiGet } from '../../../lib/http/client';
+import { fetchGraph } from '../../agents/api/agents';
+import { fetchPipeline } from '../../pipelines/api/pipelines';
 import { agentSubgraph, fromServerGraph } from '../model/serverConversion';
 import type { CanvasGraph } from '../model/types';
-import type { PipelineRecord } from '../../pipelines/components/pipelineRecord';
+import type { PipelineRecord } from '../../pipelines/api/pipelines';
 
 export interface LoadedPipeline {
   graph: CanvasGraph;
@@ -19,13 +20,13 @@ export async function fetchPipelineGraph(
   id: string,
   entry?: PipelineRecord,
 ): Promise<LoadedPipeline> {
-  const pipeline = await apiGet<PipelineRecord>(`/orvex/pipelines/${encodeURIComponent(id)}`);
+  const pipeline = await fetchPipeline(id);
   const name = pipeline?.name || entry?.name || 'Pipeline';
   const description = pipeline?.description ?? entry?.description ?? '';
-  if (Array.isArray(pipeline?.nodes) && pipeline.nodes.length > 0) {
+  if (pipeline && Array.isArray(pipeline.nodes) && pipeline.nodes.length > 0) {
     return { graph: fromServerGraph(pipeline.nodes, pipeline.edges ?? []), name, description };
   }
-  const whole = await apiGet<{ nodes?: unknown; edges?: unknown }>('/orvex/graph');
-  const sub = agentSubgraph(whole ?? {}, agentIdsOf(pipeline, entry));
+  const whole = await fetchGraph();
+  const sub = agentSubgraph(whole ?? {}, agentIdsOf(pipeline ?? { id, name: '' }, entry));
   return { graph: fromServerGraph(sub.nodes, sub.edges), name, description };
 }

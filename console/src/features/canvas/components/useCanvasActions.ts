@@ -1,10 +1,14 @@
 import { useCallback } from 'react';
 import { useTranslation } from 'react-i18next';
-import { apiDelete, apiPost, apiPut } from '../../../lib/http/client';
 import { dropAutosave, readAutosave, toAutosave, writeAutosave } from '../model/autosave';
 import { toServerPipeline } from '../model/deployConversion';
 import { showToast } from '../../../shared/toast/useToastStore';
-import type { PipelineRecord } from '../../pipelines/components/pipelineRecord';
+import {
+  createPipeline,
+  deletePipeline as deleteStoredPipeline,
+  updatePipeline,
+  type PipelineRecord,
+} from '../../pipelines/api/pipelines';
 import { saveExport } from './exportPipeline';
 import { fetchPipelineGraph } from './pipelineLoader';
 import { useCanvasStore } from './useCanvasStore';
@@ -112,13 +116,9 @@ export function useCanvasActions({ scope, pipelines, refresh, dropDraft }: Deps)
     const body = toServerPipeline(s.name, s.description, s.nodes, s.edges);
     const previousKey = draftKey(s.loadedPipelineId);
     try {
-      if (s.loadedPipelineId)
-        await apiPut(`/orvex/pipelines/${encodeURIComponent(s.loadedPipelineId)}`, body);
+      if (s.loadedPipelineId) await updatePipeline(s.loadedPipelineId, body);
       else {
-        const answer = await apiPost<{ pipelineId?: string; id?: string }>(
-          '/orvex/pipelines',
-          body,
-        );
+        const answer = await createPipeline(body);
         const id = answer?.pipelineId ?? answer?.id ?? null;
         if (id) store.getState().setMeta({ loadedPipelineId: id, name: s.name || body.name });
       }
@@ -135,7 +135,7 @@ export function useCanvasActions({ scope, pipelines, refresh, dropDraft }: Deps)
   const deletePipeline = useCallback(
     async (p: PipelineRecord) => {
       try {
-        await apiDelete(`/orvex/pipelines/${encodeURIComponent(p.id)}`);
+        await deleteStoredPipeline(p.id);
         const s = store.getState();
         if (s.loadedPipelineId === p.id || (s.name !== '' && s.name === p.name)) {
           s.clearAll();

@@ -1,5 +1,5 @@
 import { useCallback, useEffect, useRef } from 'react';
-import { apiDelete, apiPut } from '../../../lib/http/client';
+import { deleteDraft, saveDraft } from '../../pipelines/api/pipelines';
 import type { CanvasEdge, CanvasNode } from '../model/types';
 
 export const DRAFT_DELAY_MS = 1500;
@@ -18,9 +18,7 @@ export function draftKey(loadedPipelineId: string | null): string {
 }
 
 function send(draft: DraftContent): void {
-  void apiPut('/orvex/pipelines/draft', { key: draftKey(draft.loadedPipelineId), ...draft }).catch(
-    () => undefined,
-  );
+  void saveDraft({ key: draftKey(draft.loadedPipelineId), ...draft }).catch(() => undefined);
 }
 
 /** Keeps only the latest canvas and sends it as the server draft once changes pause. */
@@ -48,7 +46,7 @@ export function useDraftSync(): {
     if (timer.current) clearTimeout(timer.current);
     timer.current = null;
     pending.current = null;
-    void apiDelete(`/orvex/pipelines/draft?key=${encodeURIComponent(key)}`).catch(() => undefined);
+    void deleteDraft(key).catch(() => undefined);
   }, []);
   useEffect(() => {
     window.addEventListener('pagehide', flush);

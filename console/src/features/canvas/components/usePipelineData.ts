@@ -1,8 +1,9 @@
-import { useCallback, useEffect, useState } from 'react';
+import { useQuery, useQueryClient } from '@tanstack/react-query';
+import { useCallback, useEffect } from 'react';
 import { useTranslation } from 'react-i18next';
-import { apiGet } from '../../../lib/http/client';
-import { normalizeAgents, type Agent } from '../../agents/model/agentRecord';
-import { readPipelineList, type PipelineRecord } from '../../pipelines/components/pipelineRecord';
+import type { Agent } from '../../agents/model/agentRecord';
+import { agentKeys, fetchAgents } from '../../agents/api/agents';
+import { fetchPipelines, pipelineKeys, type PipelineRecord } from '../../pipelines/api/pipelines';
 import { showToast } from '../../../shared/toast/useToastStore';
 
 export interface PipelineData {
@@ -13,66 +14,40 @@ export interface PipelineData {
   refresh: () => Promise<void>;
 }
 
-interface Lists {
-  loading: boolean;
-  loaded: boolean;
-  pipelines: PipelineRecord[];
-  agents: Agent[];
-}
-
-function agentList(answer: unknown): unknown[] {
-  if (Array.isArray(answer)) return answer;
-  const inner = (answer as { agents?: unknown } | null)?.agents;
-  return Array.isArray(inner) ? inner : [];
-}
-
-async function fetchLists(): Promise<Lists> {
-  const [pipelines, agents] = await Promise.all([
-    apiGet('/orvex/pipelines'),
-    apiGet('/orvex/agents'),
-  ]);
-  return {
-    loading: false,
-    loaded: true,
-    pipelines: readPipelineList(pipelines),
-    agents: normalizeAgents(agentList(agents)),
-  };
-}
-
-/** The saved pipelines and the server's agents, read together. */
+/** The saved pipelines and the server's agents, read together; a failure says so in a toast. */
 export function usePipelineData(): PipelineData {
   const { t } = useTranslation();
-  const [state, setState] = useState<Lists>({
-    loading: true,
-    loaded: false,
-    pipelines: [],
-    agents: [],
+  const client = useQueryClient();
+  const pipelines = useQuery({
+    queryKey: pipelineKeys.list(),
+    queryFn: ({ signal }) => fetchPipelines(signal),
   });
-  const onError = useCallback(
-    (e: unknown) => {
-      setState((s) => ({ ...s, loading: false }));
-      const message = e instanceof Error && e.message !== '' ? e.message : '';
-      showToast(
-        message || t('canvas.load.listFailed', "Couldn't fetch pipelines, templates or agents"),
-        'error',
-      );
-    },
-    [t],
-  );
-  const refresh = useCallback(() => fetchLists().then(setState, onError), [onError]);
+  const agents = useQuery({
+    queryKey: agentKeys.list(),
+    queryFn: ({ signal }) => fetchAgents(signal),
+  });
+  const error = pipelines.error ?? agents.error;
+  const errorAt = Math.max(pipelines.errorUpdatedAt, agents.errorUpdatedAt);
   useEffect(() => {
-    let alive = true;
-    fetchLists().then(
-      (lists) => {
-        if (alive) setState(lists);
-      },
-      (e: unknown) => {
-        if (alive) onError(e);
-      },
+    if (error === null) return;
+    const message = error.message !== '' ? error.message : '';
+    showToast(
+      message || t('canvas.load.listFailed', "Couldn't fetch pipelines, templates or agents"),
+      'error',
     );
-    return () => {
-      alive = false;
-    };
-  }, [onError]);
-  return { ...state, refresh };
+  }, [error, errorAt, t]);
+  const refresh = useCallback(async () => {
+    await Promise.all([
+      client.invalidateQueries({ queryKey: pipelineKeys.all }),
+      client.invalidateQueries({ queryKey: agentKeys.list() }),
+    ]);
+  }, [client]);
+  const loaded = pipelines.isSuccess && agents.isSuccess;
+  return {
+    loading: pipelines.isPending || agents.isPending,
+    loaded,
+    pipelines: loaded ? pipelines.data : [],
+    agents: loaded ? agents.data : [],
+    refresh,
+  };
 }

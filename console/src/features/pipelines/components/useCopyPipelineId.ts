@@ -1,7 +1,7 @@
 import { useCallback } from 'react';
 import { useTranslation } from 'react-i18next';
 import { showToast } from '../../../shared/toast/useToastStore';
-import { shortId } from './pipelineRecord';
+import { shortId } from '../model/pipelineList';
 
 /** Copies a pipeline id and says so in a toast. */
 export function useCopyPipelineId(): (id: string) => Promise<void> {

@@ -1,6 +1,5 @@
 import type { ReactElement } from 'react';
 import { useTranslation } from 'react-i18next';
-import { apiGet } from '../../../../lib/http/client';
 import { LoadDialog } from '../../components/LoadDialog';
 import { PipelineNameDialog } from '../../components/PipelineNameDialog';
 import type { CanvasActions } from '../../components/useCanvasActions';
@@ -8,6 +7,7 @@ import { useCanvasStore } from '../../components/useCanvasStore';
 import { draftKey } from '../../components/useDraftSync';
 import type { PipelineData } from '../../components/usePipelineData';
 import { showToast } from '../../../../shared/toast/useToastStore';
+import { fetchDraft } from '../../../pipelines/api/pipelines';
 import type { CanvasEdge, CanvasNode } from '../../model/types';
 
 export type DialogKind = 'new' | 'rename' | 'load' | null;
@@ -20,13 +20,6 @@ interface Props {
   scope: string;
 }
 
-interface DraftAnswer {
-  exists?: boolean;
-  graph?: { nodes?: CanvasNode[]; edges?: CanvasEdge[] };
-  name?: string;
-  description?: string;
-}
-
 /** The browser autosave, else the server draft under the current key. */
 function useRestore(actions: Props['actions']): () => Promise<boolean> {
   const { t } = useTranslation();
@@ -37,9 +30,7 @@ function useRestore(actions: Props['actions']): () => Promise<boolean> {
     }
     const loadedId = useCanvasStore.getState().loadedPipelineId;
     try {
-      const answer = await apiGet<DraftAnswer>(
-        `/orvex/pipelines/draft?key=${encodeURIComponent(draftKey(loadedId))}`,
-      );
+      const answer = await fetchDraft<CanvasNode, CanvasEdge>(draftKey(loadedId));
       const nodes = answer?.graph?.nodes;
       if (!answer?.exists || !Array.isArray(nodes) || nodes.length === 0) return false;
       const edges = (answer.graph?.edges ?? []).map((e) => ({ ...e, type: e.type ?? 'flow' }));

@@ -1,4 +1,4 @@
-import { render, screen, within } from '@testing-library/react';
+import { screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { http, HttpResponse } from 'msw';
 import { MemoryRouter, Route, Routes } from 'react-router';
@@ -7,6 +7,7 @@ import { useCanvasStore } from '../../components/useCanvasStore';
 import { server } from '../../../../testing/server';
 import { inOneHour, signIn } from '../../../../testing/session';
 import PipelinePage from './PipelinePage';
+import { renderWithProviders } from '../../../../testing/render';
 
 const stored = { id: 'abcdef12-0000-4000-8000-000000000001', name: 'Orders', agentIds: ['x'] };
 
@@ -33,7 +34,7 @@ function serve(pipelines: object[] = [stored]): void {
 
 function visit(path = '/pipelines'): void {
   signIn(inOneHour());
-  render(
+  renderWithProviders(
     <MemoryRouter initialEntries={[path]}>
       <Routes>
         <Route path="/pipelines" element={<PipelinePage />} />

@@ -1,31 +1,22 @@
 import { useState, type ChangeEvent, type ReactElement } from 'react';
 import { useTranslation } from 'react-i18next';
-import { apiUrl } from '../../../../lib/http/client';
-import { getToken } from '../../../../lib/session/storedSession';
+import { serverDetail } from '../../../../lib/http/answerErrors';
+import { ApiError } from '../../../../lib/http/errors';
+import {
+  exportPipelineYaml,
+  importPipelineYaml,
+  type YamlImportAnswer,
+} from '../../../pipelines/api/pipelines';
 import { yamlExportFileName } from '../../model/fileNames';
 import { saveFile } from '../../../../desktop/saveFile';
-import type { PipelineRecord } from '../../../pipelines/components/pipelineRecord';
+import type { PipelineRecord } from '../../../pipelines/api/pipelines';
 
-async function rawYaml(path: string, init: RequestInit = {}): Promise<Response> {
-  const token = getToken();
-  const headers: Record<string, string> = {
-    ...(init.headers as Record<string, string> | undefined),
-  };
-  if (token) headers.Authorization = `Bearer ${token}`;
-  return fetch(apiUrl(path), { ...init, headers });
-}
-
-async function failureText(response: Response, readError: boolean): Promise<string> {
-  const text = await response.text();
-  if (readError) {
-    try {
-      const error = (JSON.parse(text) as { error?: unknown }).error;
-      if (typeof error === 'string' && error !== '') return error;
-    } catch {
-      // not JSON: the text itself
-    }
+/** The server's own words for a failed export or import. */
+function failureText(error: unknown): string {
+  if (error instanceof ApiError) {
+    return serverDetail(error.body) ?? (error.body !== '' ? error.body : `HTTP ${error.status}`);
   }
-  return text !== '' ? text : `HTTP ${response.status}`;
+  return error instanceof Error ? error.message : String(error);
 }
 
 /** Administrators' YAML export and import of stored pipelines. */
@@ -47,12 +38,12 @@ export function YamlPanel({
       setNote(t('canvas.yaml.selectFirst', 'Select a pipeline first'));
       return null;
     }
-    const response = await rawYaml(`/orvex/pipelines/${encodeURIComponent(pipeline.id)}/export`);
-    if (!response.ok) {
-      setNote(await failureText(response, false));
+    try {
+      return await exportPipelineYaml(pipeline.id);
+    } catch (error) {
+      setNote(failureText(error));
       return null;
     }
-    return response.text();
   };
   const onPreview = async (): Promise<void> => setPreview((await fetchYaml()) ?? '');
   const onDownload = async (): Promise<void> => {
@@ -73,20 +64,13 @@ export function YamlPanel({
       setNote(t('canvas.yaml.empty', 'Paste YAML or choose a file first'));
       return;
     }
-    const response = await rawYaml('/orvex/pipelines/import', {
-      method: 'POST',
-      body: input,
-      headers: { 'Content-Type': 'application/x-yaml' },
-    });
-    if (!response.ok) {
-      setNote(await failureText(response, true));
+    let answer: YamlImportAnswer;
+    try {
+      answer = await importPipelineYaml(input);
+    } catch (error) {
+      setNote(failureText(error));
       return;
     }
-    const answer = (await response.json()) as {
-      name?: string;
-      agentIds?: unknown[];
-      pipelineId?: string;
-    };
     setNote(
       t('canvas.yaml.imported', 'Imported {{name}} with {{count}} agent(s). Pipeline id: {{id}}', {
         name: answer.name ?? '',

@@ -3,7 +3,7 @@ import { useLocation, useNavigate, useParams } from 'react-router';
 import { useTranslation } from 'react-i18next';
 import { apiGet } from '../../../../lib/http/client';
 import { templateToCanvas, type Template } from '../../model/templateDraft';
-import type { PipelineRecord } from '../../../pipelines/components/pipelineRecord';
+import type { PipelineRecord } from '../../../pipelines/api/pipelines';
 import { useCanvasStore } from '../../components/useCanvasStore';
 import { showToast } from '../../../../shared/toast/useToastStore';
 import type { Agent } from '../../../agents/model/agentRecord';

@@ -1,4 +1,4 @@
-import { render, screen, within } from '@testing-library/react';
+import { screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { http, HttpResponse } from 'msw';
 import { MemoryRouter, Route, Routes } from 'react-router';
@@ -7,6 +7,7 @@ import { server } from '../../../../testing/server';
 import { inOneHour, signIn } from '../../../../testing/session';
 import { useToastStore } from '../../../../shared/toast/useToastStore';
 import PipelineDetailPage from './PipelineDetailPage';
+import { renderWithProviders } from '../../../../testing/render';
 
 const ID = '0a1b2c3d-1111-4222-8333-444455556666';
 const nodeA = { id: 'a', type: 'source', x: 1, y: 2 };
@@ -24,7 +25,7 @@ afterEach(() => useToastStore.setState({ toasts: [] }));
 
 function visit(path = `/pipelines/${ID}/details`): void {
   signIn(inOneHour());
-  render(
+  renderWithProviders(
     <MemoryRouter initialEntries={[path]}>
       <Routes>
         <Route path="/pipelines/:id/details" element={<PipelineDetailPage />} />

@@ -1,11 +1,11 @@
-import { useCallback, useEffect, useState, type ReactElement } from 'react';
+import { useCallback, type ReactElement } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Link, useParams } from 'react-router';
 import { Copy, Pencil } from 'lucide-react';
-import { apiGet } from '../../../../lib/http/client';
 import { ApiError } from '../../../../lib/http/errors';
 import { LifecycleBadge } from '../../components/LifecycleBadge';
-import type { PipelineRecord } from '../../components/pipelineRecord';
+import type { PipelineRecord } from '../../api/pipelines';
+import { usePipelineQuery } from '../../api/pipelineQueries';
 import { useCopyPipelineId } from '../../components/useCopyPipelineId';
 import { usePipelineLiveMetrics } from '../../components/usePipelineLiveMetrics';
 import { lifecycleDescriptor } from '../../model/lifecycleStates';
@@ -20,37 +20,23 @@ type Load =
   | { kind: 'error'; status: number; message: string }
   | { kind: 'ready'; pipeline: PipelineRecord };
 
-function usePipeline(id: string | undefined) {
-  const [load, setLoad] = useState<Load>(id ? { kind: 'loading' } : { kind: 'notFound' });
-  const [round, setRound] = useState(0);
-  useEffect(() => {
-    if (!id) return undefined;
-    let alive = true;
-    const fetchIt = async (): Promise<void> => {
-      try {
-        const p = await apiGet<PipelineRecord | null>(`/orvex/pipelines/${encodeURIComponent(id)}`);
-        if (alive) setLoad(p && p.id ? { kind: 'ready', pipeline: p } : { kind: 'notFound' });
-      } catch (e) {
-        if (!alive) return;
-        if (e instanceof ApiError && e.status === 404) setLoad({ kind: 'notFound' });
-        else
-          setLoad({
-            kind: 'error',
-            status: e instanceof ApiError ? e.status : 0,
-            message: e instanceof Error ? e.message : '',
-          });
-      }
+/** The page's view of one pipeline read: a 404 or an empty answer is "not found". */
+function usePipeline(id: string | undefined): { load: Load; retry: () => void } {
+  const query = usePipelineQuery(id);
+  const { refetch } = query;
+  const retry = useCallback(() => void refetch(), [refetch]);
+  if (!id) return { load: { kind: 'notFound' }, retry };
+  const e = query.error;
+  if (query.isFetching && !query.isSuccess) return { load: { kind: 'loading' }, retry };
+  if (e instanceof ApiError && e.status === 404) return { load: { kind: 'notFound' }, retry };
+  if (e !== null)
+    return {
+      load: { kind: 'error', status: e instanceof ApiError ? e.status : 0, message: e.message },
+      retry,
     };
-    void fetchIt();
-    return () => {
-      alive = false;
-    };
-  }, [id, round]);
-  const retry = useCallback(() => {
-    setLoad({ kind: 'loading' });
-    setRound((r) => r + 1);
-  }, []);
-  return { load, retry };
+  if (query.data === undefined) return { load: { kind: 'loading' }, retry };
+  if (query.data === null) return { load: { kind: 'notFound' }, retry };
+  return { load: { kind: 'ready', pipeline: query.data }, retry };
 }
 
 function Field({ label, children }: { label: string; children: React.ReactNode }): ReactElement {

@@ -1,91 +1,56 @@
-import { useCallback, useEffect, useState, type ReactElement } from 'react';
+import { useEffect, useState, type ReactElement } from 'react';
 import { useTranslation } from 'react-i18next';
-import { apiGet, apiPost } from '../../../../lib/http/client';
-import { ApiError } from '../../../../lib/http/errors';
 import {
-  diffPipelineGraphs,
-  type PipelineGraph,
-  type PipelineGraphDiff,
-} from '../../model/pipelineDiff';
+  deployedVersionOf,
+  fetchVersionGraph,
+  type VersionHistory as VersionHistoryAnswer,
+} from '../../api/pipelines';
+import { useDeployVersion, useVersionHistoryQuery } from '../../api/pipelineQueries';
+import { ApiError } from '../../../../lib/http/errors';
+import { diffPipelineGraphs, type PipelineGraphDiff } from '../../model/pipelineDiff';
 import { showToast } from '../../../../shared/toast/useToastStore';
 import { formatWhen } from './formatWhen';
 import { VersionDiff } from './VersionDiff';
 
-interface Version {
-  version: number;
-  note?: string | null;
-  author?: string | null;
-  createdAt?: string | null;
-  deployed?: boolean;
-}
-interface History {
-  versions?: Version[];
-  deployedVersion?: number | null;
-}
 interface OpenDiff {
   version: number;
   against: number | null;
   diff: PipelineGraphDiff;
 }
 
+/** The history, hidden for a 404 or 403; another failure says so once and shows none. */
 function useVersions(pipelineId: string) {
   const { t } = useTranslation();
-  const [history, setHistory] = useState<History | null>(null);
-  const [hidden, setHidden] = useState(false);
-  const [round, setRound] = useState(0);
+  const query = useVersionHistoryQuery(pipelineId);
+  const e = query.error;
+  const hidden = e instanceof ApiError && (e.status === 404 || e.status === 403);
+  const failed = e !== null && !hidden;
   useEffect(() => {
-    let alive = true;
-    const load = async (): Promise<void> => {
-      try {
-        const answer = await apiGet<History>(
-          `/orvex/pipelines/${encodeURIComponent(pipelineId)}/versions`,
-        );
-        if (alive) setHistory(answer);
-      } catch (e) {
-        if (!alive) return;
-        if (e instanceof ApiError && (e.status === 404 || e.status === 403)) setHidden(true);
-        else showToast(t('pipelineVersions.loadFailed', 'Could not load version history'), 'error');
-        setHistory({ versions: [] });
-      }
-    };
-    void load();
-    return () => {
-      alive = false;
-    };
-  }, [pipelineId, round, t]);
-  const reload = useCallback(() => setRound((r) => r + 1), []);
-  return { history, hidden, reload };
-}
-
-async function graphOf(pipelineId: string, version: number): Promise<PipelineGraph | null> {
-  const answer = await apiGet<{ graph?: PipelineGraph }>(
-    `/orvex/pipelines/${encodeURIComponent(pipelineId)}/versions/${version}`,
-  );
-  return answer?.graph ?? null;
+    if (failed)
+      showToast(t('pipelineVersions.loadFailed', 'Could not load version history'), 'error');
+  }, [failed, t]);
+  const history: VersionHistoryAnswer | null = e !== null ? { versions: [] } : (query.data ?? null);
+  return { history, hidden };
 }
 
 export function VersionHistory({ pipelineId }: { pipelineId: string }): ReactElement | null {
   const { t } = useTranslation();
-  const { history, hidden, reload } = useVersions(pipelineId);
+  const { history, hidden } = useVersions(pipelineId);
+  const deployMutation = useDeployVersion(pipelineId);
   const [deploying, setDeploying] = useState<number | null>(null);
   const [comparing, setComparing] = useState<number | null>(null);
   const [open, setOpen] = useState<OpenDiff | null>(null);
   if (hidden) return null;
-  const live =
-    history?.versions?.find((v) => v.deployed)?.version ?? history?.deployedVersion ?? null;
+  const live = history?.versions?.find((v) => v.deployed)?.version ?? deployedVersionOf(history);
 
   const deploy = async (version: number) => {
     setDeploying(version);
     try {
-      await apiPost(
-        `/orvex/pipelines/${encodeURIComponent(pipelineId)}/versions/${version}/deploy`,
-        {},
-      );
+      await deployMutation.mutateAsync(version);
       showToast(
         t('pipelineVersions.deployed', 'Deployed version {{version}}', { version }),
         'success',
       );
-      reload();
     } catch (e) {
       showToast(
         e instanceof ApiError
@@ -107,8 +72,9 @@ export function VersionHistory({ pipelineId }: { pipelineId: string }): ReactEle
     }
     setComparing(version);
     try {
-      const chosen = await graphOf(pipelineId, version);
-      const liveGraph = live !== null && live !== version ? await graphOf(pipelineId, live) : null;
+      const chosen = await fetchVersionGraph(pipelineId, version);
+      const liveGraph =
+        live !== null && live !== version ? await fetchVersionGraph(pipelineId, live) : null;
       setOpen({ version, against: live, diff: diffPipelineGraphs(liveGraph, chosen) });
     } catch {
       showToast(t('pipelineVersions.diffFailed', 'Could not compute the diff'), 'error');

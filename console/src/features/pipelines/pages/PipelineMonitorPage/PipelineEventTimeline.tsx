@@ -1,7 +1,8 @@
-import { useEffect, useState, type ReactElement } from 'react';
+import { useQuery } from '@tanstack/react-query';
+import { useState, type ReactElement } from 'react';
 import { useTranslation } from 'react-i18next';
-import { apiGet } from '../../../../lib/http/client';
-import { outcomeTone, type TrajectorySummary } from '../../model/trajectories';
+import { fetchPipelineTrajectories, trajectoryKeys } from '../../api/trajectories';
+import { outcomeTone } from '../../model/trajectories';
 import { TrajectoryInspector } from './TrajectoryInspector';
 
 const DOT: Record<string, string> = {
@@ -13,23 +14,13 @@ const DOT: Record<string, string> = {
 /** The pipeline's last 200 trajectories as dots; a click opens the inspector. */
 export function PipelineEventTimeline({ pipelineId }: { pipelineId: string }): ReactElement {
   const { t } = useTranslation();
-  const [list, setList] = useState<TrajectorySummary[] | null>(null);
   const [selected, setSelected] = useState<string | null>(null);
-  useEffect(() => {
-    let alive = true;
-    apiGet<{ trajectories?: TrajectorySummary[] } | null>(
-      `/orvex/pipeline-trajectories/${encodeURIComponent(pipelineId)}?limit=200`,
-    )
-      .then((a) => {
-        if (alive) setList(Array.isArray(a?.trajectories) ? a.trajectories : []);
-      })
-      .catch(() => {
-        if (alive) setList([]);
-      });
-    return () => {
-      alive = false;
-    };
-  }, [pipelineId]);
+  const query = useQuery({
+    queryKey: trajectoryKeys.ofPipeline(pipelineId),
+    queryFn: ({ signal }) => fetchPipelineTrajectories(pipelineId, signal),
+  });
+  // A timeline that cannot be read shows as empty.
+  const list = query.isError ? [] : (query.data ?? null);
 
   if (list === null)
     return (

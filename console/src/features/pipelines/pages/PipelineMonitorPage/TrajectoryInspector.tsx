@@ -1,6 +1,7 @@
-import { useEffect, useState, type ReactElement } from 'react';
+import { useQuery } from '@tanstack/react-query';
+import { useState, type ReactElement } from 'react';
 import { useTranslation } from 'react-i18next';
-import { apiGet, apiPost } from '../../../../lib/http/client';
+import { fetchTrajectory, replayTrajectory, trajectoryKeys } from '../../api/trajectories';
 import type { Trajectory, TrajectorySummary } from '../../model/trajectories';
 import { HopList } from './HopList';
 import { TrajectoryCompare } from './TrajectoryCompare';
@@ -14,33 +15,22 @@ interface Props {
 
 const REPLAY_LOAD_DELAY_MS = 400;
 
-const load = (id: string): Promise<Trajectory> =>
-  apiGet<Trajectory>(`/orvex/trajectories/${encodeURIComponent(id)}`);
-
 export function TrajectoryInspector({ trajectoryId, others, onClose }: Props): ReactElement {
   const { t } = useTranslation();
-  const [a, setA] = useState<Trajectory | null>(null);
   const [b, setB] = useState<Trajectory | null>(null);
   const [picking, setPicking] = useState(false);
   const [replaying, setReplaying] = useState(false);
   const [current, setCurrent] = useState(trajectoryId);
-  useEffect(() => {
-    let alive = true;
-    load(current)
-      .then((tr) => alive && setA(tr))
-      .catch(() => undefined);
-    return () => {
-      alive = false;
-    };
-  }, [current]);
+  const a =
+    useQuery({
+      queryKey: trajectoryKeys.one(current),
+      queryFn: ({ signal }) => fetchTrajectory(current, signal),
+    }).data ?? null;
 
   const replay = (mode: 'mocked' | 'live'): void => {
     if (!a) return;
     setReplaying(true);
-    apiPost<{ replayTrajectoryId?: string }>(
-      `/orvex/trajectories/${encodeURIComponent(a.trajectoryId)}/replay`,
-      { mode },
-    )
+    replayTrajectory(a.trajectoryId, mode)
       .then((answer) => {
         const next = answer?.replayTrajectoryId;
         if (!next) return;
@@ -53,7 +43,6 @@ export function TrajectoryInspector({ trajectoryId, others, onClose }: Props): R
       .finally(() => setReplaying(false));
   };
   const close = (): void => {
-    setA(null);
     setB(null);
     onClose();
   };
@@ -119,7 +108,7 @@ export function TrajectoryInspector({ trajectoryId, others, onClose }: Props): R
               className="text-left text-indigo-300"
               onClick={() => {
                 setPicking(false);
-                load(o.trajectoryId)
+                fetchTrajectory(o.trajectoryId)
                   .then(setB)
                   .catch(() => undefined);
               }}

@@ -1,8 +1,8 @@
-import { render, screen, within } from '@testing-library/react';
+import { screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { http, HttpResponse } from 'msw';
-import { MemoryRouter } from 'react-router';
 import { describe, expect, it } from 'vitest';
+import { renderWithProviders } from '../../../../testing/render';
 import { server } from '../../../../testing/server';
 import { inOneHour, signIn } from '../../../../testing/session';
 import PipelinesPage from './PipelinesPage';
@@ -17,11 +17,7 @@ function serve(answer: object, status = 200): void {
 
 function visit(): void {
   signIn(inOneHour());
-  render(
-    <MemoryRouter>
-      <PipelinesPage />
-    </MemoryRouter>,
-  );
+  renderWithProviders(<PipelinesPage />, { route: '/' });
 }
 
 const mixed = [

@@ -1,8 +1,7 @@
-import { useCallback, useEffect, useMemo, useState, type ReactElement } from 'react';
+import { useCallback, useMemo, useState, type ReactElement } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Link } from 'react-router';
 import { Copy, Pencil, Plus, RefreshCw } from 'lucide-react';
-import { apiGet } from '../../../../lib/http/client';
 import { ApiError } from '../../../../lib/http/errors';
 import {
   countLifecycleStates,
@@ -11,55 +10,32 @@ import {
 } from '../../model/lifecycleStates';
 import { LifecycleBadge } from '../../components/LifecycleBadge';
 import { useCopyPipelineId } from '../../components/useCopyPipelineId';
-import {
-  filterPipelines,
-  PAGE_STEP,
-  readPipelineList,
-  shortId,
-  type PipelineRecord,
-} from '../../components/pipelineRecord';
+import { filterPipelines, PAGE_STEP, shortId } from '../../model/pipelineList';
+import type { PipelineRecord } from '../../api/pipelines';
+import { usePipelinesQuery } from '../../api/pipelineQueries';
 
+/** The stored pipelines, with a 403 told as a missing permission. */
 function usePipelineList() {
   const { t } = useTranslation();
-  const [pipelines, setPipelines] = useState<PipelineRecord[]>([]);
-  const [loading, setLoading] = useState(true);
-  const [error, setError] = useState<string | null>(null);
-  const [round, setRound] = useState(0);
-  useEffect(() => {
-    let alive = true;
-    const load = async (): Promise<void> => {
-      try {
-        const list = readPipelineList(await apiGet('/orvex/pipelines'));
-        if (!alive) return;
-        setPipelines(list);
-        setError(null);
-      } catch (e) {
-        if (!alive) return;
-        setPipelines([]);
-        setError(
-          e instanceof ApiError && e.status === 403
-            ? t(
-                'pipelines.forbidden',
-                'You do not have permission to view pipelines in this workspace. Ask your workspace owner to grant your role the "pipeline.read" permission, or switch to a workspace where you have access.',
-              )
-            : e instanceof Error
-              ? e.message
-              : String(e),
-        );
-      } finally {
-        if (alive) setLoading(false);
-      }
-    };
-    void load();
-    return () => {
-      alive = false;
-    };
-  }, [round, t]);
-  const load = useCallback(() => {
-    setLoading(true);
-    setRound((r) => r + 1);
-  }, []);
-  return { pipelines, loading, error, load };
+  const query = usePipelinesQuery();
+  const failure = query.error;
+  const error =
+    failure === null
+      ? null
+      : failure instanceof ApiError && failure.status === 403
+        ? t(
+            'pipelines.forbidden',
+            'You do not have permission to view pipelines in this workspace. Ask your workspace owner to grant your role the "pipeline.read" permission, or switch to a workspace where you have access.',
+          )
+        : failure.message;
+  const { refetch } = query;
+  const load = useCallback(() => void refetch(), [refetch]);
+  return {
+    pipelines: query.isError ? [] : (query.data ?? []),
+    loading: query.isFetching,
+    error,
+    load,
+  };
 }
 
 function SummaryCards({
