@@ -1,15 +1,19 @@
 // @vitest-environment node
 import { beforeEach, describe, expect, it } from 'vitest';
-import { dispatchLiveEvent } from './liveDispatch';
+import { dispatchLiveEvent as dispatch } from './liveDispatch';
+import { QueryClient } from '@tanstack/react-query';
 import { useAgentStore } from '../features/agents/store/useAgentStore';
+import { agentKeys } from '../features/agents/api/agents';
+import type { LiveMessage } from '../lib/live/liveStatus';
+
+let client: QueryClient;
 
 beforeEach(() => {
-  useAgentStore.setState({
-    agents: [],
-    stats: { activeAgents: 0, eventsToday: 0, notificationsSent: 0 },
-    streamingMessage: {},
-  });
+  client = new QueryClient();
+  useAgentStore.setState({ streamingMessage: {} });
 });
+
+const dispatchLiveEvent = (event: LiveMessage): void => dispatch(event, client);
 
 describe('live event dispatch', () => {
   it('takes statistics, with 0 for anything that is not a number', () => {
@@ -17,7 +21,7 @@ describe('live event dispatch', () => {
       type: 'stats',
       data: { activeAgents: 3, eventsToday: '9', notificationsSent: 4 },
     });
-    expect(useAgentStore.getState().stats).toEqual({
+    expect(client.getQueryData(agentKeys.stats())).toEqual({
       activeAgents: 3,
       eventsToday: 0,
       notificationsSent: 4,
@@ -26,7 +30,7 @@ describe('live event dispatch', () => {
 
   it('replaces the agent list with normalised records', () => {
     dispatchLiveEvent({ type: 'agents', data: [{ id: 5, name: 'Sorter' }, { name: 'no id' }] });
-    expect(useAgentStore.getState().agents).toMatchObject([
+    expect(client.getQueryData(agentKeys.list())).toMatchObject([
       { id: '5', name: 'Sorter', status: 'stopped', config: {} },
     ]);
   });

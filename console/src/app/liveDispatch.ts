@@ -1,10 +1,7 @@
+import type { QueryClient } from '@tanstack/react-query';
 import type { LiveMessage } from '../lib/live/liveStatus';
-import { normalizeAgents } from '../features/agents/model/agentRecord';
+import { agentKeys, readAgents, readStats } from '../features/agents/api/agents';
 import { useAgentStore, type ToolCall } from '../features/agents/store/useAgentStore';
-
-function num(value: unknown): number {
-  return typeof value === 'number' && Number.isFinite(value) ? value : 0;
-}
 
 function optText(value: unknown): string | undefined {
   return typeof value === 'string' ? value : undefined;
@@ -50,17 +47,16 @@ function dispatchChat(event: LiveMessage, sessionId: string): void {
   }
 }
 
-/** Moves one live event into the shared stores; other types are for the pages that listen. */
-export function dispatchLiveEvent(event: LiveMessage): void {
+/**
+ * Moves one live event into the query cache (agents, statistics) or the chat store; other types
+ * are for the pages that listen.
+ */
+export function dispatchLiveEvent(event: LiveMessage, client: QueryClient): void {
   const data = event.data as Record<string, unknown> | unknown[] | undefined;
   if (event.type === 'stats' && data && !Array.isArray(data)) {
-    useAgentStore.getState().setStats({
-      activeAgents: num(data.activeAgents),
-      eventsToday: num(data.eventsToday),
-      notificationsSent: num(data.notificationsSent),
-    });
+    client.setQueryData(agentKeys.stats(), readStats(data));
   } else if (event.type === 'agents' && Array.isArray(data)) {
-    useAgentStore.getState().setAgents(normalizeAgents(data));
+    client.setQueryData(agentKeys.list(), readAgents(data));
   } else if (typeof event.type === 'string' && event.type.startsWith('chat_')) {
     if (typeof event.sessionId === 'string') dispatchChat(event, event.sessionId);
   }

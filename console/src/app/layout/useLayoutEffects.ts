@@ -1,6 +1,7 @@
 import { useEffect } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useLocation } from 'react-router';
+import { useQueryClient } from '@tanstack/react-query';
 import { useAuthStore } from '../../lib/session/authStore';
 import { apiGet } from '../../lib/http/client';
 import { startLiveStream, stopLiveStream, subscribeLiveEvents } from '../../lib/live/liveChannel';
@@ -10,16 +11,17 @@ import { completeOnboardingTask } from '../../features/onboarding/model/onboardi
 import { readStorage } from '../../lib/storage';
 import { dispatchLiveEvent } from '../liveDispatch';
 
-/** The live channel runs while the layout is mounted and feeds the shared stores. */
+/** The live channel runs while the layout is mounted and feeds the query cache and the chat store. */
 export function useLiveChannel(): void {
+  const client = useQueryClient();
   useEffect(() => {
-    const unsubscribe = subscribeLiveEvents(dispatchLiveEvent);
+    const unsubscribe = subscribeLiveEvents((event) => dispatchLiveEvent(event, client));
     startLiveStream();
     return () => {
       unsubscribe();
       stopLiveStream();
     };
-  }, []);
+  }, [client]);
 }
 
 /** Renews the access token a minute before it expires, rescheduled on every new token. */

@@ -1,5 +1,4 @@
 import { create } from 'zustand';
-import type { Agent } from '../model/agentRecord';
 
 export interface AgentStats {
   activeAgents: number;
@@ -42,12 +41,9 @@ export interface StreamingReply {
   confirmResult: ConfirmResult | null;
 }
 
+/** Chat replies that arrive over the live channel; the agents themselves are server state. */
 interface AgentState {
-  agents: Agent[];
-  stats: AgentStats;
   streamingMessage: Record<string, StreamingReply>;
-  setAgents: (agents: Agent[]) => void;
-  setStats: (stats: AgentStats) => void;
   appendStreamToken: (sessionId: string, content: string) => void;
   finishStream: (sessionId: string, toolCalls: ToolCall[], messageId: string | null) => void;
   failStream: (sessionId: string, error: string) => void;
@@ -77,11 +73,7 @@ function withReply(
 }
 
 export const useAgentStore = create<AgentState>()((set) => ({
-  agents: [],
-  stats: { activeAgents: 0, eventsToday: 0, notificationsSent: 0 },
   streamingMessage: {},
-  setAgents: (agents) => set({ agents }),
-  setStats: (stats) => set({ stats }),
   appendStreamToken: (sessionId, content) =>
     set((state) =>
       withReply(state, sessionId, (reply) => ({

@@ -1,10 +1,11 @@
-import { act, render, screen } from '@testing-library/react';
+import { act, screen } from '@testing-library/react';
 import { http, HttpResponse } from 'msw';
 import { MemoryRouter } from 'react-router';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { server } from '../../../testing/server';
 import { inOneHour, signIn } from '../../../testing/session';
 import { ClusterHealthBanner, CLUSTER_POLL_MS } from './ClusterHealthBanner';
+import { renderWithProviders } from '../../../testing/render';
 
 const healthy = {
   health: { level: 'GREEN', issues: [] },
@@ -40,7 +41,7 @@ async function nextPoll(): Promise<void> {
 }
 
 function renderBanner(): void {
-  render(
+  renderWithProviders(
     <MemoryRouter>
       <ClusterHealthBanner />
     </MemoryRouter>,

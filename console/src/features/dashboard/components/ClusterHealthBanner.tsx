@@ -1,10 +1,10 @@
-import { useCallback, useState, type ReactElement } from 'react';
+import { useQuery } from '@tanstack/react-query';
+import type { ReactElement } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Link } from 'react-router';
 import { Network } from 'lucide-react';
-import { apiGet } from '../../../lib/http/client';
-import { meansUnavailable, readClusterSnapshot, type ClusterSnapshot } from './clusterHealth';
-import { usePoll } from './usePoll';
+import { dashboardKeys, fetchClusterSnapshot } from '../api/dashboard';
+import { meansUnavailable, type ClusterSnapshot } from './clusterHealth';
 
 export const CLUSTER_POLL_MS = 10000;
 
@@ -17,20 +17,14 @@ const levelStyle: Record<ClusterSnapshot['level'], string> = {
 /** The cluster's health in one line; hidden where the cluster view is not available. */
 export function ClusterHealthBanner(): ReactElement | null {
   const { t } = useTranslation();
-  const [snapshot, setSnapshot] = useState<ClusterSnapshot | null>(null);
-  const [unavailable, setUnavailable] = useState(false);
-  const read = useCallback(async (signal: AbortSignal) => {
-    try {
-      const answer = await apiGet('/orvex/cluster/topology', signal);
-      if (signal.aborted) return;
-      setSnapshot(readClusterSnapshot(answer));
-      setUnavailable(false);
-    } catch (error) {
-      // Other failures keep the last snapshot on screen.
-      if (!signal.aborted && meansUnavailable(error)) setUnavailable(true);
-    }
-  }, []);
-  usePoll(read, CLUSTER_POLL_MS);
+  // A failed read keeps the last snapshot on screen; "not available here" hides the banner.
+  const query = useQuery({
+    queryKey: dashboardKeys.cluster(),
+    queryFn: ({ signal }) => fetchClusterSnapshot(signal),
+    refetchInterval: CLUSTER_POLL_MS,
+  });
+  const snapshot = query.data ?? null;
+  const unavailable = query.error !== null && meansUnavailable(query.error);
   if (unavailable || snapshot === null) return null;
   return (
     <Link

@@ -1,10 +1,11 @@
-import { act, render, screen } from '@testing-library/react';
+import { act, screen } from '@testing-library/react';
 import { http, HttpResponse } from 'msw';
 import { MemoryRouter } from 'react-router';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { server } from '../../../testing/server';
 import { inOneHour, signIn } from '../../../testing/session';
 import { StreamingAgentsTile, STREAMING_POLL_MS } from './StreamingAgentsTile';
+import { renderWithProviders } from '../../../testing/render';
 
 const row = {
   agentId: 'a1',
@@ -37,7 +38,7 @@ async function nextPoll(): Promise<void> {
 }
 
 function renderTile(): void {
-  render(
+  renderWithProviders(
     <MemoryRouter>
       <StreamingAgentsTile />
     </MemoryRouter>,

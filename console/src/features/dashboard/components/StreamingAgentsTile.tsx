@@ -1,41 +1,31 @@
-import { useCallback, useState, type ReactElement } from 'react';
+import { useQuery } from '@tanstack/react-query';
+import { useState, type ReactElement } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Link } from 'react-router';
-import { apiGet } from '../../../lib/http/client';
-import { formatBytes, readStreamingRows, type StreamingRow } from './streamingMetrics';
-import { usePoll } from './usePoll';
+import { dashboardKeys, fetchStreamingRows } from '../api/dashboard';
+import { formatBytes, type StreamingRow } from './streamingMetrics';
 
 export const STREAMING_POLL_MS = 5000;
 
 interface TileState {
   rows: StreamingRow[] | null;
   error: string | null;
-  /** Set when the first answer was an empty list: the tile stays out of the way. */
+  /** Set while every answer so far was an empty list: the tile stays out of the way. */
   hidden: boolean;
 }
 
 function useStreamingMetrics(fallbackError: string): TileState {
-  const [state, setState] = useState<TileState>({ rows: null, error: null, hidden: false });
-  const read = useCallback(
-    async (signal: AbortSignal) => {
-      try {
-        const rows = readStreamingRows(await apiGet('/orvex/streaming/metrics', signal));
-        if (signal.aborted) return;
-        setState((old) => ({
-          rows,
-          error: null,
-          hidden: rows.length === 0 && (old.rows === null ? old.error === null : old.hidden),
-        }));
-      } catch (error) {
-        if (signal.aborted) return;
-        const message = error instanceof Error && error.message ? error.message : fallbackError;
-        setState((old) => ({ ...old, error: message, hidden: false }));
-      }
-    },
-    [fallbackError],
-  );
-  usePoll(read, STREAMING_POLL_MS);
-  return state;
+  const query = useQuery({
+    queryKey: dashboardKeys.streaming(),
+    queryFn: ({ signal }) => fetchStreamingRows(signal),
+    refetchInterval: STREAMING_POLL_MS,
+  });
+  const rows = query.data ?? null;
+  const error = query.error === null ? null : query.error.message || fallbackError;
+  // Once rows or an error were shown, the tile stays, also when the list empties again.
+  const [shown, setShown] = useState(false);
+  if (!shown && (error !== null || (rows !== null && rows.length > 0))) setShown(true);
+  return { rows, error, hidden: !shown && error === null && rows !== null && rows.length === 0 };
 }
 
 function MetricsTable({ rows }: { rows: StreamingRow[] }): ReactElement {

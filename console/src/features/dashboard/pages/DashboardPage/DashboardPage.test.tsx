@@ -1,13 +1,13 @@
-import { render, screen, waitFor, within } from '@testing-library/react';
+import { screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { http, HttpResponse } from 'msw';
 import type { ReactElement } from 'react';
 import { MemoryRouter, Route, Routes, useLocation } from 'react-router';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { useAgentStore } from '../../../agents/store/useAgentStore';
 import { server } from '../../../../testing/server';
 import { inOneHour, signIn, userWithRoles } from '../../../../testing/session';
 import { DashboardPage } from './DashboardPage';
+import { renderWithProviders } from '../../../../testing/render';
 
 function Where(): ReactElement {
   const location = useLocation();
@@ -18,7 +18,7 @@ function Where(): ReactElement {
 }
 
 function renderDashboard(): void {
-  render(
+  renderWithProviders(
     <MemoryRouter>
       <Routes>
         <Route path="/" element={<DashboardPage />} />
@@ -56,10 +56,6 @@ function cardValue(name: string): string {
 
 beforeEach(() => {
   signIn(inOneHour(), userWithRoles(['ADMIN'], 'ada'));
-  useAgentStore.setState({
-    agents: [],
-    stats: { activeAgents: 0, eventsToday: 0, notificationsSent: 0 },
-  });
 });
 afterEach(() => vi.useRealTimers());
 

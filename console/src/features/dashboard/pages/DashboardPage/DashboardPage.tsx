@@ -4,7 +4,6 @@ import { RefreshCw } from 'lucide-react';
 import { ClusterHealthBanner } from '../../components/ClusterHealthBanner';
 import { OnboardingChecklist } from '../../components/OnboardingChecklist';
 import { StreamingAgentsTile } from '../../components/StreamingAgentsTile';
-import { useAgentStore } from '../../../agents/store/useAgentStore';
 import { AgentList } from './AgentList';
 import { isRunning } from './dashboardData';
 import { Greeting } from './Greeting';
@@ -36,9 +35,7 @@ function LoadError({ onRetry }: { onRetry: () => void }): ReactElement {
 
 /** The start page: what is running, what happened lately and where to go next. */
 export function DashboardPage(): ReactElement {
-  const allAgents = useAgentStore((state) => state.agents);
-  const stats = useAgentStore((state) => state.stats);
-  const { loading, failed, events, reload } = useDashboardData();
+  const { loading, failed, agents: allAgents, stats, events, reload } = useDashboardData();
   // System agents are the platform's own and never listed.
   const agents = useMemo(() => allAgents.filter((agent) => !agent.system), [allAgents]);
   const running = agents.filter(isRunning).length;

@@ -2,7 +2,7 @@ import { useState, type ReactElement } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Link } from 'react-router';
 import { Activity } from 'lucide-react';
-import type { ActivityEvent } from './dashboardData';
+import type { ActivityEvent } from '../../../agents/api/agents';
 import { ageOf } from './dashboardText';
 
 export const ACTIVITY_SHOWN = 8;

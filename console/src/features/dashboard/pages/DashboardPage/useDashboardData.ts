@@ -1,45 +1,45 @@
-import { useCallback, useEffect, useState } from 'react';
-import { useAgentStore } from '../../../agents/store/useAgentStore';
-import { fetchAgents, fetchEvents, fetchStats, type ActivityEvent } from './dashboardData';
+import { useCallback } from 'react';
+import type { Agent } from '../../../agents/model/agentRecord';
+import type { AgentStats } from '../../../agents/store/useAgentStore';
+import type { ActivityEvent } from '../../../agents/api/agents';
+import {
+  useAgentStatsQuery,
+  useAgentsQuery,
+  useRecentEventsQuery,
+} from '../../../agents/api/agentQueries';
 
 export interface DashboardData {
   loading: boolean;
   failed: boolean;
+  agents: Agent[];
+  stats: AgentStats;
   events: ActivityEvent[];
   reload: () => void;
 }
 
-/**
- * Loads agents, events and statistics together; agents and statistics go into the shared agent
- * store (the live channel keeps them current), events stay with the page.
- */
+const NO_STATS: AgentStats = { activeAgents: 0, eventsToday: 0, notificationsSent: 0 };
+const RECENT_EVENTS = 50;
+
+/** Agents, recent events and statistics; the live channel keeps agents and statistics current. */
 export function useDashboardData(): DashboardData {
-  const [loading, setLoading] = useState(true);
-  const [failed, setFailed] = useState(false);
-  const [events, setEvents] = useState<ActivityEvent[]>([]);
-  const [round, setRound] = useState(0);
-  useEffect(() => {
-    let alive = true;
-    const load = async (): Promise<void> => {
-      const results = await Promise.allSettled([fetchAgents(), fetchEvents(), fetchStats()]);
-      if (!alive) return;
-      const [agents, loaded, stats] = results;
-      const store = useAgentStore.getState();
-      if (agents.status === 'fulfilled') store.setAgents(agents.value);
-      if (loaded.status === 'fulfilled') setEvents(loaded.value);
-      if (stats.status === 'fulfilled') store.setStats(stats.value);
-      setFailed(results.some((result) => result.status === 'rejected'));
-      setLoading(false);
-    };
-    void load();
-    return () => {
-      alive = false;
-    };
-  }, [round]);
+  const agents = useAgentsQuery();
+  const events = useRecentEventsQuery(RECENT_EVENTS);
+  const stats = useAgentStatsQuery();
+  const all = [agents, events, stats];
+  const refetchAgents = agents.refetch;
+  const refetchEvents = events.refetch;
+  const refetchStats = stats.refetch;
   const reload = useCallback(() => {
-    setLoading(true);
-    setFailed(false);
-    setRound((value) => value + 1);
-  }, []);
-  return { loading, failed, events, reload };
+    void refetchAgents();
+    void refetchEvents();
+    void refetchStats();
+  }, [refetchAgents, refetchEvents, refetchStats]);
+  return {
+    loading: all.some((query) => query.isPending && query.isFetching),
+    failed: all.some((query) => query.isError),
+    agents: agents.data ?? [],
+    stats: stats.data ?? NO_STATS,
+    events: events.data ?? [],
+    reload,
+  };
 }
