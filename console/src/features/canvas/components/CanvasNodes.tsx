@@ -23,9 +23,13 @@ function ring(data: CanvasNodeData, selected: boolean): string {
   return selected ? 'ring-2 ring-indigo-500' : '';
 }
 
+// The canvas focuses the node's wrapper, not this box: the box draws the wrapper's focus ring.
+const FOCUS_RING =
+  '[.react-flow__node:focus-visible>&]:outline-2 [.react-flow__node:focus-visible>&]:outline-offset-2 [.react-flow__node:focus-visible>&]:outline-sky-400';
+
 function boxClass(data: CanvasNodeData, selected: boolean): string {
   const dim = data.dimmed === true ? 'opacity-40' : '';
-  return `w-[200px] rounded-lg border border-slate-600 bg-slate-800 px-3 py-2 text-left shadow ${ring(data, selected)} ${dim}`;
+  return `w-[200px] rounded-lg border border-slate-600 bg-slate-800 px-3 py-2 text-left shadow ${ring(data, selected)} ${FOCUS_RING} ${dim}`;
 }
 
 function isConfigured(data: CanvasNodeData): boolean {
