@@ -12,14 +12,16 @@ import {
 import '@xyflow/react/dist/style.css';
 import { useCallback, useMemo, useState, type DragEvent, type ReactElement } from 'react';
 import { useTranslation } from 'react-i18next';
+import type { TFunction } from 'i18next';
 import { canFeed } from '../model/connectionRules';
-import type { CanvasNode } from '../model/types';
+import { nodeKind, type CanvasNode } from '../model/types';
 import type { Agent } from '../../agents/model/agentRecord';
 import { nodeTypes } from './CanvasNodes';
 import { edgeTypes } from './FlowEdge';
 import { useCanvasDrop } from './useCanvasDrop';
 import { useCanvasStore } from './useCanvasStore';
 import { useFitView } from './useFitView';
+import { useNodeKeys } from './useNodeKeys';
 
 const MINIMAP: Record<string, string> = { source: '#3B82F6', sink: '#10B981' };
 const DEFAULT_EDGE = {
@@ -28,11 +30,40 @@ const DEFAULT_EDGE = {
   markerEnd: { type: MarkerType.ArrowClosed },
 };
 
-/** Marks the connect-from node, its valid targets and dims the rest while click-connecting. */
-function decorate(nodes: CanvasNode[], from: string | null): CanvasNode[] {
-  if (from === null) return nodes;
+/** What a screen reader calls a node: its label and its kind. */
+function nodeName(t: TFunction, n: CanvasNode): string {
+  const kind = nodeKind(n.type);
+  const kindName =
+    kind === 'source'
+      ? t('canvas.node.kindSource', 'source')
+      : kind === 'sink'
+        ? t('canvas.node.kindSink', 'output')
+        : t('canvas.node.kindAgent', 'agent');
+  return t('canvas.node.name', '{{label}}, {{kind}}', { label: n.data.label, kind: kindName });
+}
+
+// A node keeps its named copy while it is unchanged, so the canvas sees the same object.
+type NamedNode = CanvasNode & { ariaLabel: string };
+const namedCopies = new WeakMap<CanvasNode, NamedNode>();
+
+function withName(t: TFunction, n: CanvasNode): NamedNode {
+  const name = nodeName(t, n);
+  const known = namedCopies.get(n);
+  if (known?.ariaLabel === name) return known;
+  const named = { ...n, ariaLabel: name };
+  namedCopies.set(n, named);
+  return named;
+}
+
+/**
+ * Names every node for screen readers; while connecting, marks the connect-from node and its
+ * valid targets and dims the rest.
+ */
+function decorate(nodes: CanvasNode[], from: string | null, t: TFunction): CanvasNode[] {
+  const named = nodes.map((n) => withName(t, n));
+  if (from === null) return named;
   const origin = nodes.find((n) => n.id === from);
-  return nodes.map((n) => {
+  return named.map((n) => {
     const isFrom = n.id === from;
     const valid = !isFrom && origin !== undefined && canFeed(origin.type, n.type);
     return {
@@ -57,8 +88,18 @@ export function CanvasBoard({ agents, onConnect, emptyState }: Props): ReactElem
   const onEdgesChange = useCanvasStore((s) => s.onEdgesChange);
   const { onDragOver, onDrop } = useCanvasDrop(agents);
   const [dragging, setDragging] = useState(false);
-  const shown = useMemo(() => decorate(nodes, connectingFrom), [nodes, connectingFrom]);
+  const shown = useMemo(() => decorate(nodes, connectingFrom, t), [nodes, connectingFrom, t]);
   const containerRef = useFitView(nodes.length);
+  const nodeKeys = useNodeKeys(onConnect);
+  const ariaLabels = useMemo(
+    () => ({
+      'node.a11yDescription.default': t(
+        'canvas.node.keysHelp',
+        'Press Enter or I to inspect a node, C to connect it to another, arrow keys to move it and Delete to remove it.',
+      ),
+    }),
+    [t],
+  );
 
   const onNodeClick: NodeMouseHandler = useCallback(
     (_event, clicked) => {
@@ -104,6 +145,8 @@ export function CanvasBoard({ agents, onConnect, emptyState }: Props): ReactElem
         onPaneClick={onPaneClick}
         onDragOver={onDragOver}
         onDrop={handleDrop}
+        onKeyDown={nodeKeys.onKeyDown}
+        ariaLabelConfig={ariaLabels}
         deleteKeyCode={null}
         selectionKeyCode={null}
         minZoom={0.1}
@@ -115,6 +158,9 @@ export function CanvasBoard({ agents, onConnect, emptyState }: Props): ReactElem
         <Controls />
         <MiniMap nodeColor={(n) => MINIMAP[n.type ?? ''] ?? '#6366F1'} pannable zoomable />
       </ReactFlow>
+      <div role="status" className="sr-only" data-testid="canvas-announcement">
+        {nodeKeys.announcement}
+      </div>
       {nodes.length === 0 && !dragging ? emptyState : null}
       {dragging ? (
         <div className="pointer-events-none absolute inset-4 flex flex-col items-center justify-center rounded-xl border-2 border-dashed border-indigo-400 bg-indigo-950/30 text-indigo-200">
