@@ -22,11 +22,25 @@ describe('toast area', () => {
       'Saved',
       'Undo?Undo',
     ]);
+    // One list item per toast: the live role sits inside, so the list keeps its items.
+    const items = screen.getAllByRole('listitem');
+    expect(items).toHaveLength(2);
+    expect(items.map((item) => item.parentElement)).toEqual([
+      screen.getByRole('list'),
+      screen.getByRole('list'),
+    ]);
     act(() => void vi.advanceTimersByTime(4000));
     expect(screen.queryByText('Saved')).toBeNull();
     expect(screen.getByText('Undo?')).toBeInTheDocument();
     act(() => void vi.advanceTimersByTime(5000));
     expect(screen.queryByText('Undo?')).toBeNull();
+  });
+
+  it('announces an error as an alert inside its list item', () => {
+    render(<ToastArea />);
+    act(() => void window.__orvexShowToast?.('Save failed', 'error'));
+    expect(screen.getByRole('alert')).toHaveTextContent('Save failed');
+    expect(screen.getByRole('listitem')).toContainElement(screen.getByRole('alert'));
   });
 
   it('numbers identifiers and keeps the given duration', () => {

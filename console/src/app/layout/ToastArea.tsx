@@ -29,31 +29,33 @@ function ToastCard({ toast }: { toast: Toast }): ReactElement {
     return () => clearTimeout(timer);
   }, [dismiss, toast.id, toast.duration]);
   return (
-    <li
-      role={toast.kind === 'error' ? 'alert' : 'status'}
-      className={`flex items-start gap-3 rounded-lg border px-4 py-3 text-sm shadow-lg ${kindStyle[toast.kind]}`}
-    >
-      <span className="flex-1">{toast.message}</span>
-      {toast.action ? (
+    <li>
+      <div
+        role={toast.kind === 'error' ? 'alert' : 'status'}
+        className={`flex items-start gap-3 rounded-lg border px-4 py-3 text-sm shadow-lg ${kindStyle[toast.kind]}`}
+      >
+        <span className="flex-1">{toast.message}</span>
+        {toast.action ? (
+          <button
+            type="button"
+            onClick={() => {
+              toast.action?.onClick();
+              dismiss(toast.id);
+            }}
+            className="font-medium underline"
+          >
+            {toast.action.label}
+          </button>
+        ) : null}
         <button
           type="button"
-          onClick={() => {
-            toast.action?.onClick();
-            dismiss(toast.id);
-          }}
-          className="font-medium underline"
+          onClick={() => dismiss(toast.id)}
+          aria-label={t('toast.dismiss', 'Dismiss notification')}
+          className="opacity-70 hover:opacity-100"
         >
-          {toast.action.label}
+          <X aria-hidden="true" className="h-4 w-4" />
         </button>
-      ) : null}
-      <button
-        type="button"
-        onClick={() => dismiss(toast.id)}
-        aria-label={t('toast.dismiss', 'Dismiss notification')}
-        className="opacity-70 hover:opacity-100"
-      >
-        <X aria-hidden="true" className="h-4 w-4" />
-      </button>
+      </div>
     </li>
   );
 }

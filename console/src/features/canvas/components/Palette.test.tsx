@@ -2,7 +2,7 @@ import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { render, screen } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { ReactFlowProvider } from '@xyflow/react';
-import { http, HttpResponse } from 'msw';
+import { http, HttpResponse, type HttpHandler } from 'msw';
 import { MemoryRouter } from 'react-router';
 import { beforeEach, describe, expect, it } from 'vitest';
 import type { Agent } from '../../agents/model/agentRecord';
@@ -14,8 +14,12 @@ import { useCanvasStore } from './useCanvasStore';
 
 const store = () => useCanvasStore.getState();
 
-function showPalette(agents: Agent[] = []): ReturnType<typeof userEvent.setup> {
+function showPalette(
+  agents: Agent[] = [],
+  handlers: HttpHandler[] = [],
+): ReturnType<typeof userEvent.setup> {
   server.use(
+    ...handlers,
     http.get('*/api/orvex/workspace/packs', () => HttpResponse.json({}, { status: 404 })),
     http.get('*/api/orvex/mcp/plugins', () => HttpResponse.json({ installed: [] })),
   );
@@ -91,5 +95,56 @@ describe('palette without a mouse', () => {
     expect(store().nodes).toHaveLength(1);
     expect(store().nodes[0]!.selected).toBe(true);
     expect(store().inspectorId).toBe('ag-1');
+  });
+});
+
+describe('palette list markup', () => {
+  const installed = [
+    { pluginId: 'github.issues', displayName: 'GitHub Issues', description: 'Issues' },
+    { pluginId: 'slack', displayName: 'Slack', description: 'Messages' },
+  ];
+
+  function expectWellFormedLists(): void {
+    const lists = screen.getAllByRole('list');
+    for (const list of lists)
+      for (const child of Array.from(list.children)) expect(child.tagName).toBe('LI');
+    for (const entry of screen.getAllByRole('listitem'))
+      expect(entry.parentElement?.tagName).toBe('UL');
+  }
+
+  it.each([
+    [
+      'flat',
+      'Focus with a pack →',
+      [http.get('*/api/orvex/workspace/packs', () => HttpResponse.json({ active: [] }))],
+    ],
+    [
+      'grouped by active packs',
+      'DevOps',
+      [
+        http.get('*/api/orvex/workspace/packs', () => HttpResponse.json({ active: ['devops'] })),
+        http.get('*/api/orvex/templates/mcp-packs', () =>
+          HttpResponse.json({
+            packs: [{ id: 'devops', name: 'DevOps', plugins: [{ pluginId: 'github.issues' }] }],
+          }),
+        ),
+      ],
+    ],
+  ])('holds only entries in its lists, with plugins %s', async (_, marker, handlers) => {
+    const agent: Agent = {
+      id: 'ag-1',
+      name: 'Fraud Check',
+      description: '',
+      status: 'running',
+      engineType: 'llm',
+    } as Agent;
+    showPalette(
+      [agent],
+      [...handlers, http.get('*/api/orvex/mcp/plugins', () => HttpResponse.json({ installed }))],
+    );
+    expect(await screen.findByTestId('palette-plugin-slack')).toBeInTheDocument();
+    expect(screen.getByTestId('palette-existing-ag-1')).toBeInTheDocument();
+    expect(screen.getByText(marker)).toBeInTheDocument();
+    expectWellFormedLists();
   });
 });

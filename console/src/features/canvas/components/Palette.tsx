@@ -11,7 +11,7 @@ import {
 import type { Agent } from '../../agents/model/agentRecord';
 import { engineDescriptor } from '../model/engineTypes';
 import { ConnectorIcon } from './ConnectorIcon';
-import { PaletteItemRow } from './PaletteItemRow';
+import { PaletteItemRow, PaletteList } from './PaletteItemRow';
 import { PluginPalette } from './PluginPalette';
 import { usePaletteAdd } from './usePaletteAdd';
 
@@ -19,9 +19,7 @@ function Section({ title, children }: { title: string; children: ReactNode }): R
   return (
     <section className="mb-4">
       <h3 className="mb-1 text-xs font-semibold uppercase tracking-wide text-slate-400">{title}</h3>
-      <div role="list" className="flex flex-col gap-1">
-        {children}
-      </div>
+      {children}
     </section>
   );
 }
@@ -34,7 +32,7 @@ interface ItemsProps {
 function Items({ items, onAdd }: ItemsProps): ReactElement {
   const { t } = useTranslation();
   return (
-    <>
+    <PaletteList>
       {items.map((item) => {
         const label = t(item.labelKey, item.label);
         return (
@@ -49,7 +47,7 @@ function Items({ items, onAdd }: ItemsProps): ReactElement {
           />
         );
       })}
-    </>
+    </PaletteList>
   );
 }
 
@@ -59,7 +57,7 @@ export function Palette({ agents }: { agents: readonly Agent[] }): ReactElement 
   const onAdd = usePaletteAdd(agents);
   const own = agents.filter(isPaletteAgent);
   return (
-    <div
+    <section
       className="h-full overflow-y-auto p-3"
       aria-label={t('canvas.palette.title', 'Components')}
     >
@@ -80,28 +78,30 @@ export function Palette({ agents }: { agents: readonly Agent[] }): ReactElement 
       </Section>
       {own.length > 0 ? (
         <Section title={t('canvas.palette.yourAgents', 'Your Agents')}>
-          {own.map((agent) => {
-            const engine = engineDescriptor(agent.engineType);
-            return (
-              <PaletteItemRow
-                key={agent.id}
-                testId={`palette-existing-${agent.id}`}
-                payload={{
-                  type: 'agent',
-                  subType: agent.engineType || 'agent',
-                  label: agent.name,
-                  existingAgentId: agent.id,
-                  description: agent.description,
-                  status: agent.status,
-                }}
-                title={agent.name}
-                subtitle={`${t(engine.labelKey, engine.label)} · ${agent.status}`}
-                onAdd={onAdd}
-              />
-            );
-          })}
+          <PaletteList>
+            {own.map((agent) => {
+              const engine = engineDescriptor(agent.engineType);
+              return (
+                <PaletteItemRow
+                  key={agent.id}
+                  testId={`palette-existing-${agent.id}`}
+                  payload={{
+                    type: 'agent',
+                    subType: agent.engineType || 'agent',
+                    label: agent.name,
+                    existingAgentId: agent.id,
+                    description: agent.description,
+                    status: agent.status,
+                  }}
+                  title={agent.name}
+                  subtitle={`${t(engine.labelKey, engine.label)} · ${agent.status}`}
+                  onAdd={onAdd}
+                />
+              );
+            })}
+          </PaletteList>
         </Section>
       ) : null}
-    </div>
+    </section>
   );
 }

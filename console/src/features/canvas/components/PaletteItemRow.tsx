@@ -24,17 +24,16 @@ export function PaletteItemRow({
 }: Props): ReactElement {
   const { t } = useTranslation();
   const subtitleId = useId();
-  const onDragStart = (event: DragEvent<HTMLDivElement>): void => {
+  const onDragStart = (event: DragEvent<HTMLLIElement>): void => {
     event.dataTransfer.setData(DRAG_MIME, JSON.stringify(payload));
     event.dataTransfer.effectAllowed = 'move';
   };
   const addLabel = t('canvas.palette.add', 'Add {{label}}', { label: title });
   return (
-    <div
+    <li
       draggable
       onDragStart={onDragStart}
       data-testid={testId}
-      role="listitem"
       className="group flex cursor-grab items-start gap-2 rounded-md border border-slate-700 bg-slate-800/60 px-2 py-1.5 hover:border-indigo-500"
     >
       {icon}
@@ -56,6 +55,11 @@ export function PaletteItemRow({
       >
         <Plus aria-hidden="true" className="h-4 w-4" />
       </button>
-    </div>
+    </li>
   );
+}
+
+/** A run of palette entries: the list holds nothing but entries. */
+export function PaletteList({ children }: { children: ReactNode }): ReactElement {
+  return <ul className="flex flex-col gap-1">{children}</ul>;
 }

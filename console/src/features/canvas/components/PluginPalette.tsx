@@ -3,7 +3,7 @@ import { useTranslation } from 'react-i18next';
 import { Link } from 'react-router';
 import type { DragPayload } from '../model/palette';
 import { filterPlugins, groupPlugins, type InstalledPlugin } from '../model/pluginPalette';
-import { PaletteItemRow } from './PaletteItemRow';
+import { PaletteItemRow, PaletteList } from './PaletteItemRow';
 import { usePluginCatalog } from './usePluginCatalog';
 
 type OnAdd = (payload: DragPayload) => void;
@@ -16,7 +16,7 @@ function PluginRows({
   onAdd: OnAdd;
 }): ReactElement {
   return (
-    <>
+    <PaletteList>
       {plugins.map((p) => (
         <PaletteItemRow
           key={p.pluginId}
@@ -33,7 +33,7 @@ function PluginRows({
           onAdd={onAdd}
         />
       ))}
-    </>
+    </PaletteList>
   );
 }
 
