@@ -1,4 +1,5 @@
 import { test as base, expect, type Page } from '@playwright/test';
+import { AxeWatch, describeFindings } from './axe';
 import { StandInServer } from './standInServer';
 
 export interface Session {
@@ -12,6 +13,20 @@ export interface Session {
 }
 
 export const test = base.extend<{ orvex: StandInServer }>({
+  // Every page a test visits is checked with axe; serious or critical violations fail the test.
+  // The page depends on the server so that the last check runs while the server still answers.
+  page: async ({ page, orvex: _orvex }, use, testInfo) => {
+    const watch = new AxeWatch(page);
+    await use(page);
+    if (testInfo.status !== testInfo.expectedStatus) return;
+    const findings = await watch.finish();
+    if (findings.length === 0) return;
+    await testInfo.attach('axe-violations', {
+      body: JSON.stringify(findings, null, 2),
+      contentType: 'application/json',
+    });
+    throw new Error(describeFindings(findings));
+  },
   orvex: async ({}, use) => {
     const server = new StandInServer();
     try {
