@@ -11,7 +11,8 @@ import { createTypeScriptImportResolver } from 'eslint-import-resolver-typescrip
 const featureImports = {
   agents: [],
   auth: [],
-  canvas: ['agents', 'pipelines', 'schedules'],
+  // The plugin palette reads the installed plugins and packs and searches them like the plugin pages.
+  canvas: ['agents', 'pipelines', 'plugins', 'schedules'],
   dashboard: ['agents', 'onboarding'],
   onboarding: [],
   // The monitor lists each pipeline's agents.

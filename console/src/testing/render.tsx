@@ -1,5 +1,10 @@
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
-import { render, type RenderResult } from '@testing-library/react';
+import {
+  render,
+  renderHook,
+  type RenderHookResult,
+  type RenderResult,
+} from '@testing-library/react';
 import type { ReactElement, ReactNode } from 'react';
 import { MemoryRouter } from 'react-router';
 
@@ -47,4 +52,15 @@ export function renderWithProviders(
     rerender: (next: ReactNode) =>
       result.rerender(<TestProviders client={client}>{next}</TestProviders>),
   };
+}
+
+/** A hook under a fresh query cache. */
+export function renderHookWithProviders<Result>(
+  hook: () => Result,
+  client: QueryClient = testQueryClient(),
+): RenderHookResult<Result, unknown> & { client: QueryClient } {
+  const wrapper = ({ children }: { children: ReactNode }): ReactElement => (
+    <TestProviders client={client}>{children}</TestProviders>
+  );
+  return { ...renderHook(hook, { wrapper }), client };
 }

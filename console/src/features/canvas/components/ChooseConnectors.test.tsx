@@ -1,4 +1,4 @@
-import { act, render, renderHook, screen, waitFor, within } from '@testing-library/react';
+import { act, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { http, HttpResponse } from 'msw';
 import { beforeEach, describe, expect, it } from 'vitest';
@@ -8,6 +8,7 @@ import { inOneHour, signIn } from '../../../testing/session';
 import { ChooseConnectors } from './ChooseConnectors';
 import { useCanvasStore } from './useCanvasStore';
 import { useConnectorCatalog } from './useConnectorCatalog';
+import { renderHookWithProviders, renderWithProviders } from '../../../testing/render';
 
 const liveCatalog = {
   sources: [
@@ -27,7 +28,7 @@ function serveCatalog(answer: () => Response): void {
 
 async function openPicker(): Promise<ReturnType<typeof userEvent.setup>> {
   const user = userEvent.setup();
-  render(<ChooseConnectors />);
+  renderWithProviders(<ChooseConnectors />);
   await user.click(screen.getByRole('button', { name: 'Choose connectors' }));
   return user;
 }
@@ -148,7 +149,7 @@ describe('useConnectorCatalog', () => {
         return HttpResponse.json(liveCatalog);
       }),
     );
-    const { result } = renderHook(() => useConnectorCatalog());
+    const { result } = renderHookWithProviders(() => useConnectorCatalog());
     act(() => result.current.reload());
     await waitFor(() => expect(result.current.sources).toHaveLength(3));
     release();

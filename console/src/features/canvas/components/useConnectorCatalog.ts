@@ -1,5 +1,6 @@
-import { useCallback, useEffect, useRef, useState } from 'react';
-import { apiGet } from '../../../lib/http/client';
+import { useQuery, useQueryClient } from '@tanstack/react-query';
+import { useCallback } from 'react';
+import { connectorKeys, fetchConnectorCatalog } from '../api/connectors';
 import {
   builtinCatalog,
   catalogErrorText,
@@ -17,52 +18,38 @@ export interface ConnectorCatalogState {
   reload: () => void;
 }
 
-type Loaded = Omit<ConnectorCatalogState, 'reload'>;
-
-const initial: Loaded = {
-  loading: true,
-  sources: [],
-  sinks: [],
-  usingStaticFallback: false,
-  error: null,
-};
-
 /** The server's connector catalogue, or the built-in one when it cannot be read. */
 export function useConnectorCatalog(): ConnectorCatalogState {
-  const [state, setState] = useState<Loaded>(initial);
-  const current = useRef<AbortController | null>(null);
-
-  // Starts a load; only the newest one may write its result.
-  const load = useCallback((): void => {
-    current.current?.abort();
-    const controller = new AbortController();
-    current.current = controller;
-    apiGet('/orvex/connectors', controller.signal)
-      .then((answer) => {
-        if (controller.signal.aborted) return;
-        const catalog = mergeCatalog(answer);
-        setState({ loading: false, ...catalog, usingStaticFallback: false, error: null });
-      })
-      .catch((error: unknown) => {
-        if (controller.signal.aborted) return;
-        setState({
-          loading: false,
-          ...builtinCatalog(),
-          usingStaticFallback: true,
-          error: catalogErrorText(error),
-        });
-      });
-  }, []);
-
+  const query = useQuery({
+    queryKey: connectorKeys.all,
+    queryFn: async ({ signal }) => mergeCatalog(await fetchConnectorCatalog(signal)),
+  });
+  const client = useQueryClient();
+  // A reload during a slow read starts over; the slow answer is dropped.
   const reload = useCallback((): void => {
-    setState((s) => ({ ...s, loading: true }));
-    load();
-  }, [load]);
-
-  useEffect(() => {
-    load();
-    return () => current.current?.abort();
-  }, [load]);
-
-  return { ...state, reload };
+    void client
+      .cancelQueries({ queryKey: connectorKeys.all })
+      .then(() => client.refetchQueries({ queryKey: connectorKeys.all }));
+  }, [client]);
+  const loading = query.isFetching;
+  if (query.isPending && !query.isError)
+    return {
+      loading: true,
+      sources: [],
+      sinks: [],
+      usingStaticFallback: false,
+      error: null,
+      reload,
+    };
+  if (query.isError) {
+    const builtin = builtinCatalog();
+    return {
+      loading,
+      ...builtin,
+      usingStaticFallback: true,
+      error: catalogErrorText(query.error),
+      reload,
+    };
+  }
+  return { loading, ...query.data, usingStaticFallback: false, error: null, reload };
 }

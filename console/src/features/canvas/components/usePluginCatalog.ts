@@ -1,6 +1,6 @@
-import { useEffect, useState } from 'react';
-import { apiGet } from '../../../lib/http/client';
-import { ApiError } from '../../../lib/http/errors';
+import { useQuery } from '@tanstack/react-query';
+import { fetchInstalledPlugins, pluginKeys } from '../../plugins/api/mcpPlugins';
+import { isNotFound, listPackCatalog, listWorkspacePacks } from '../../plugins/api/workspacePacks';
 import { readInstalled, readPacks, type InstalledPlugin, type Pack } from '../model/pluginPalette';
 
 export interface PluginCatalog {
@@ -12,6 +12,8 @@ export interface PluginCatalog {
   installed: InstalledPlugin[];
 }
 
+type Loaded = Omit<PluginCatalog, 'loading'>;
+
 async function orEmpty<T>(load: () => Promise<T>, empty: T): Promise<T> {
   try {
     return await load();
@@ -20,55 +22,35 @@ async function orEmpty<T>(load: () => Promise<T>, empty: T): Promise<T> {
   }
 }
 
-async function readActive(): Promise<{ available: boolean; active: string[] }> {
+async function readActive(signal: AbortSignal): Promise<{ available: boolean; active: string[] }> {
   try {
-    const answer = await apiGet<{ active?: unknown }>('/orvex/workspace/packs');
-    const active = Array.isArray(answer?.active) ? answer.active.map(String) : [];
-    return { available: true, active };
+    return { available: true, active: (await listWorkspacePacks(signal)).active.map(String) };
   } catch (e) {
-    return { available: !(e instanceof ApiError && e.status === 404), active: [] };
+    return { available: !isNotFound(e), active: [] };
   }
 }
 
+/** With active packs the palette groups by them and lists the workspace's plugins. */
+async function readCatalog(signal: AbortSignal): Promise<Loaded> {
+  const { available, active } = await readActive(signal);
+  const withPacks = active.length > 0;
+  const [packs, installed] = await Promise.all([
+    withPacks ? orEmpty(async () => readPacks({ packs: await listPackCatalog(signal) }), []) : [],
+    orEmpty(
+      async () => readInstalled({ installed: await fetchInstalledPlugins(withPacks, signal) }),
+      [] as InstalledPlugin[],
+    ),
+  ]);
+  return { packsAvailable: available, activeIds: active, packs, installed };
+}
+
+const EMPTY: Loaded = { packsAvailable: false, activeIds: [], packs: [], installed: [] };
+
 /** Installed MCP plugins and the workspace's active packs; failures count as empty. */
 export function usePluginCatalog(): PluginCatalog {
-  const [catalog, setCatalog] = useState<PluginCatalog>({
-    loading: true,
-    packsAvailable: false,
-    activeIds: [],
-    packs: [],
-    installed: [],
+  const query = useQuery({
+    queryKey: [...pluginKeys.all, 'palette'],
+    queryFn: ({ signal }) => readCatalog(signal),
   });
-  useEffect(() => {
-    let alive = true;
-    const load = async (): Promise<void> => {
-      const { available, active } = await readActive();
-      const withPacks = active.length > 0;
-      const [packs, installed] = await Promise.all([
-        withPacks
-          ? orEmpty(async () => readPacks(await apiGet('/orvex/templates/mcp-packs')), [])
-          : [],
-        orEmpty(
-          async () =>
-            readInstalled(
-              await apiGet(withPacks ? '/orvex/mcp/plugins?workspace=true' : '/orvex/mcp/plugins'),
-            ),
-          [] as InstalledPlugin[],
-        ),
-      ]);
-      if (alive)
-        setCatalog({
-          loading: false,
-          packsAvailable: available,
-          activeIds: active,
-          packs,
-          installed,
-        });
-    };
-    void load();
-    return () => {
-      alive = false;
-    };
-  }, []);
-  return catalog;
+  return { loading: query.isPending, ...(query.data ?? EMPTY) };
 }

@@ -1,5 +1,17 @@
 import { apiDelete, apiGet, apiPost } from '../../../lib/http/client';
 
+export const pluginPaths = {
+  installed: (workspace = false): string =>
+    workspace ? '/orvex/mcp/plugins?workspace=true' : '/orvex/mcp/plugins',
+  testConnection: (): string => '/orvex/mcp/plugins/test-connection',
+  one: (pluginId: string): string => `/orvex/mcp/plugins/${encodeURIComponent(pluginId)}`,
+};
+
+export const pluginKeys = {
+  all: ['plugins'] as const,
+  installed: (workspace = false) => [...pluginKeys.all, 'installed', workspace] as const,
+};
+
 export interface PluginTool {
   name: string;
   description?: string;
@@ -64,9 +76,13 @@ export function toolsOf(plugin: InstalledPlugin): PluginTool[] {
   return (plugin.tools ?? []).map((name) => ({ name }));
 }
 
-export async function fetchInstalledPlugins(workspace = false): Promise<InstalledPlugin[]> {
+export async function fetchInstalledPlugins(
+  workspace = false,
+  signal?: AbortSignal,
+): Promise<InstalledPlugin[]> {
   const answer = await apiGet<{ installed?: InstalledPlugin[] }>(
-    workspace ? '/orvex/mcp/plugins?workspace=true' : '/orvex/mcp/plugins',
+    pluginPaths.installed(workspace),
+    signal,
   );
   return Array.isArray(answer?.installed) ? answer.installed : [];
 }
@@ -78,11 +94,11 @@ export interface ConnectionTest {
 }
 
 export function testPluginConnection(pluginId: string): Promise<ConnectionTest> {
-  return apiPost<ConnectionTest>('/orvex/mcp/plugins/test-connection', { pluginId });
+  return apiPost<ConnectionTest>(pluginPaths.testConnection(), { pluginId });
 }
 
 export function uninstallPlugin(pluginId: string): Promise<unknown> {
-  return apiDelete(`/orvex/mcp/plugins/${encodeURIComponent(pluginId)}`);
+  return apiDelete(pluginPaths.one(pluginId));
 }
 
 export function credentialsPath(pluginId: string, returnTo?: string): string {

@@ -46,15 +46,23 @@ export interface CustomPackInput {
 }
 
 const base = '/orvex/workspace/packs';
+const catalog = '/orvex/templates/mcp-packs';
 const enc = encodeURIComponent;
+
+export const packKeys = {
+  all: ['packs'] as const,
+  workspace: () => [...packKeys.all, 'workspace'] as const,
+  catalog: () => [...packKeys.all, 'catalog'] as const,
+  custom: () => [...packKeys.all, 'custom'] as const,
+};
 
 function packsOf(answer: unknown): Pack[] {
   const packs = (answer as { packs?: unknown } | null)?.packs;
   return Array.isArray(packs) ? (packs as Pack[]) : [];
 }
 
-export async function listWorkspacePacks(): Promise<WorkspacePackState> {
-  const answer = await apiGet<Partial<WorkspacePackState>>(base);
+export async function listWorkspacePacks(signal?: AbortSignal): Promise<WorkspacePackState> {
+  const answer = await apiGet<Partial<WorkspacePackState>>(base, signal);
   return {
     active: Array.isArray(answer?.active) ? answer.active : [],
     history: Array.isArray(answer?.history) ? answer.history : [],
@@ -64,18 +72,18 @@ export async function listWorkspacePacks(): Promise<WorkspacePackState> {
 export const activatePack = (id: string): Promise<unknown> =>
   apiPost(`${base}/${enc(id)}/activate`, {});
 export const deactivatePack = (id: string): Promise<unknown> => apiDelete(`${base}/${enc(id)}`);
-export const listCustomPacks = async (): Promise<Pack[]> =>
-  packsOf(await apiGet(`${base}/custom`)).map((pack) => ({ ...pack, custom: true }));
+export const listCustomPacks = async (signal?: AbortSignal): Promise<Pack[]> =>
+  packsOf(await apiGet(`${base}/custom`, signal)).map((pack) => ({ ...pack, custom: true }));
 export const createCustomPack = (input: CustomPackInput): Promise<Pack> =>
   apiPost<Pack>(`${base}/custom`, input);
 export const updateCustomPack = (id: string, input: CustomPackInput): Promise<Pack> =>
   apiPut<Pack>(`${base}/custom/${enc(id)}`, input);
 export const deleteCustomPack = (id: string): Promise<unknown> =>
   apiDelete(`${base}/custom/${enc(id)}`);
-export const listPackCatalog = async (): Promise<Pack[]> =>
-  packsOf(await apiGet('/orvex/templates/mcp-packs'));
+export const listPackCatalog = async (signal?: AbortSignal): Promise<Pack[]> =>
+  packsOf(await apiGet(catalog, signal));
 export const installPack = (id: string): Promise<PackInstallResult> =>
-  apiPost<PackInstallResult>(`/orvex/templates/mcp-packs/${enc(id)}/install`, {});
+  apiPost<PackInstallResult>(`${catalog}/${enc(id)}/install`, {});
 
 export function isNotFound(error: unknown): boolean {
   return error instanceof ApiError && error.status === 404;

@@ -1,12 +1,10 @@
-import { useCallback, useEffect, useState } from 'react';
+import { isNotFound, type Pack, type WorkspacePackState } from '../../api/workspacePacks';
 import {
-  isNotFound,
-  listCustomPacks,
-  listPackCatalog,
-  listWorkspacePacks,
-  type Pack,
-  type WorkspacePackState,
-} from '../../api/workspacePacks';
+  useCustomPacksQuery,
+  usePackCatalogQuery,
+  useReloadPlugins,
+  useWorkspacePacksQuery,
+} from '../../api/pluginQueries';
 
 export interface PacksData {
   state: WorkspacePackState;
@@ -18,40 +16,24 @@ export interface PacksData {
   reload: () => void;
 }
 
+const NO_PACKS: WorkspacePackState = { active: [], history: [] };
+
 /** Workspace state, catalog and custom packs together; the last two fall back to empty. */
 export function usePacksData(): PacksData {
-  const [state, setState] = useState<WorkspacePackState>({ active: [], history: [] });
-  const [catalog, setCatalog] = useState<Pack[]>([]);
-  const [custom, setCustom] = useState<Pack[]>([]);
-  const [loading, setLoading] = useState(true);
-  const [disabled, setDisabled] = useState(false);
-  const [error, setError] = useState<string | null>(null);
-  const [round, setRound] = useState(0);
-  useEffect(() => {
-    let alive = true;
-    Promise.all([
-      listWorkspacePacks(),
-      listPackCatalog().catch(() => []),
-      listCustomPacks().catch(() => []),
-    ])
-      .then(([ws, cat, own]) => {
-        if (!alive) return;
-        setState(ws);
-        setCatalog(cat);
-        setCustom(own);
-        setError(null);
-        setDisabled(false);
-      })
-      .catch((e: unknown) => {
-        if (!alive) return;
-        if (isNotFound(e)) setDisabled(true);
-        else setError(e instanceof Error ? e.message : String(e));
-      })
-      .finally(() => alive && setLoading(false));
-    return () => {
-      alive = false;
-    };
-  }, [round]);
-  const reload = useCallback(() => setRound((r) => r + 1), []);
-  return { state, catalog, custom, loading, disabled, error, reload };
+  const workspace = useWorkspacePacksQuery();
+  const catalog = usePackCatalogQuery();
+  const custom = useCustomPacksQuery();
+  const reload = useReloadPlugins();
+  const failure = workspace.error;
+  // A server without the pack feature answers 404: the page says packs are off.
+  const disabled = failure !== null && isNotFound(failure);
+  return {
+    state: workspace.data ?? NO_PACKS,
+    catalog: catalog.data ?? [],
+    custom: custom.data ?? [],
+    loading: workspace.isPending || catalog.isPending || custom.isPending,
+    disabled,
+    error: failure !== null && !disabled ? failure.message : null,
+    reload,
+  };
 }
