@@ -23,9 +23,9 @@ function ring(data: CanvasNodeData, selected: boolean): string {
   return selected ? 'ring-2 ring-indigo-500' : '';
 }
 
-// The canvas focuses the node's wrapper, not this box: the box draws the wrapper's focus ring.
+// The canvas focuses the node's wrapper, not this box: the box draws its parent's focus ring.
 const FOCUS_RING =
-  '[.react-flow__node:focus-visible>&]:outline-2 [.react-flow__node:focus-visible>&]:outline-offset-2 [.react-flow__node:focus-visible>&]:outline-sky-400';
+  '[:focus-visible>&]:outline-2 [:focus-visible>&]:outline-offset-2 [:focus-visible>&]:outline-sky-400';
 
 function boxClass(data: CanvasNodeData, selected: boolean): string {
   const dim = data.dimmed === true ? 'opacity-40' : '';
