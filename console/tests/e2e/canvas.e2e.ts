@@ -1,7 +1,7 @@
 import { readFile, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import type { Page } from '@playwright/test';
+import type { Locator, Page } from '@playwright/test';
 import { expect, registerAdmin, storeSession, test } from './fixtures';
 
 const canvas = (page: Page) => page.getByTestId('pipeline-canvas');
@@ -18,6 +18,17 @@ async function nodeX(page: Page, id: string): Promise<number> {
   const box = await page.locator(`.react-flow__node[data-id="${id}"]`).boundingBox();
   return box?.x ?? Number.NaN;
 }
+
+/** Presses Tab (or Shift+Tab) until the target has the focus. */
+async function tabTo(page: Page, target: Locator, key = 'Tab', limit = 150): Promise<void> {
+  for (let i = 0; i < limit; i++) {
+    if (await target.evaluate((el) => el === document.activeElement)) return;
+    await page.keyboard.press(key);
+  }
+  throw new Error(`${key} never reached ${target.toString()}`);
+}
+
+const focused = (target: Locator) => target.evaluate((el) => el === document.activeElement);
 
 async function openLoadFile(page: Page, path: string): Promise<void> {
   await tool(page, 'Load').click();
@@ -172,4 +183,77 @@ test('a text file that starts like a YAML pipeline goes to the server import; a 
   await expect(page.getByRole('dialog').getByRole('alert')).toContainText(
     'Server rejected the YAML pipeline:',
   );
+});
+
+test('a pipeline drawn with the keyboard alone; keys typed in a dialog leave the canvas alone', async ({
+  page,
+  orvex,
+}) => {
+  test.setTimeout(120_000);
+  const session = await registerAdmin(orvex);
+  await storeSession(page, session);
+  await page.goto(`${orvex.url}/pipelines`);
+  const dialog = page.getByRole('dialog', { name: 'New pipeline' });
+  await dialog.getByLabel('Name').fill('Keyboard flow');
+  await dialog.getByLabel('Name').press('Enter');
+  await expect(page.getByTestId('pipeline-title')).toHaveText('Keyboard flow');
+
+  // The agent first, so that the source added next gets no suggested edge to it.
+  await tabTo(page, page.getByRole('button', { name: 'Add LLM Agent' }));
+  await page.keyboard.press('Enter');
+  const agent = page.getByRole('group', { name: 'LLM Agent, agent' });
+  await expect(agent).toBeFocused();
+  await tabTo(page, page.getByRole('button', { name: 'Add Webhook (receive)' }), 'Shift+Tab');
+  await page.keyboard.press('Enter');
+  const source = page.getByRole('group', { name: 'Webhook (receive), source' });
+  await expect(source).toBeFocused();
+  await expect(nodes(page)).toHaveCount(2);
+  await expect(edges(page)).toHaveCount(0);
+  await expect(source).toHaveClass(/selected/);
+  // The focused node shows its ring; the agent, no longer focused, does not.
+  const box = (node: Locator) =>
+    node.locator(':scope > div').evaluate((el) => getComputedStyle(el).outlineStyle);
+  expect(await box(source)).toBe('solid');
+  expect(await box(agent)).toBe('none');
+  // Side by side in the middle of the view, not on top of each other.
+  const [a, s] = [await agent.boundingBox(), await source.boundingBox()];
+  expect(Math.abs(a!.y - s!.y) >= a!.height || Math.abs(a!.x - s!.x) >= a!.width).toBe(true);
+
+  const said = page.getByTestId('canvas-announcement');
+  await page.keyboard.press('c');
+  await expect(said).toHaveText('Connecting from Webhook (receive): choose a target');
+  await tabTo(page, agent, 'Shift+Tab', 10);
+  await page.keyboard.press('Enter');
+  await expect(edges(page)).toHaveCount(1);
+  await expect(said).toHaveText('Connected Webhook (receive) to LLM Agent');
+  await expect(page.getByText('webhook receive → llm agent')).toBeVisible();
+
+  // Enter on a node that is not completing a connection opens it in the inspector.
+  await page.keyboard.press('Enter');
+  const inspector = page.getByRole('complementary', { name: 'Node' });
+  await expect(inspector.getByLabel('Name')).toHaveValue('LLM Agent');
+  expect(await focused(agent)).toBe(true);
+
+  // One undo per added node and per connection.
+  await page.keyboard.press('Control+z');
+  await expect(edges(page)).toHaveCount(0);
+  await page.keyboard.press('Control+y');
+  await expect(edges(page)).toHaveCount(1);
+
+  // With the agent selected behind it, Backspace, Delete and Ctrl+Z in the rename dialog edit
+  // only the dialog.
+  await tool(page, 'Edit details').click();
+  const rename = page.getByRole('dialog', { name: 'Rename pipeline' });
+  const name = rename.getByLabel('Name');
+  await name.focus();
+  await name.press('End');
+  for (const key of ['Control+z', 'Backspace', 'Backspace', 'Delete']) await name.press(key);
+  await expect(name).toHaveValue('Keyboard fl');
+  await rename.getByRole('button', { name: 'Save' }).focus();
+  for (const key of ['Control+z', 'Backspace', 'Delete']) await page.keyboard.press(key);
+  await page.keyboard.press('Escape');
+  await expect(rename).toBeHidden();
+  await expect(nodes(page)).toHaveCount(2);
+  await expect(edges(page)).toHaveCount(1);
+  await expect(page.getByTestId('pipeline-title')).toHaveText('Keyboard flow');
 });

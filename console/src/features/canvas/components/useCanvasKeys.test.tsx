@@ -31,7 +31,8 @@ describe('canvas keys behind a dialog', () => {
     await user.keyboard('{Backspace}{Delete}{Control>}z{/Control}{Control>}s{/Control}');
     expect(screen.getByLabelText('Name')).toHaveValue('Order');
     await user.click(screen.getByRole('button', { name: 'Cancel' }));
-    await user.keyboard('{Delete}{Backspace}{Control>}z{/Control}');
+    // Undo first: a removal followed by an undo would hide a leak.
+    await user.keyboard('{Control>}z{/Control}{Delete}{Backspace}');
     expect(ids()).toEqual(['s']);
     expect(onSave).not.toHaveBeenCalled();
 
