@@ -1,10 +1,11 @@
-import { render, screen } from '@testing-library/react';
+import { screen } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { http, HttpResponse } from 'msw';
 import { describe, expect, it, vi } from 'vitest';
 import { server } from '../../../testing/server';
 import { inOneHour, signIn } from '../../../testing/session';
 import { SchedulePipelineDialog } from './SchedulePipelineDialog';
+import { renderWithProviders } from '../../../testing/render';
 
 function capture(status = 201, answer: object = { id: 's-1' }): { bodies: unknown[] } {
   const seen = { bodies: [] as unknown[] };
@@ -21,7 +22,7 @@ function open(props: Partial<Parameters<typeof SchedulePipelineDialog>[0]> = {})
   signIn(inOneHour());
   const onClose = vi.fn();
   const onCreated = vi.fn();
-  render(
+  renderWithProviders(
     <SchedulePipelineDialog
       open
       pipelineId="p-1"

@@ -1,6 +1,7 @@
 import { useEffect, useMemo, useState, type ReactElement } from 'react';
 import { useTranslation } from 'react-i18next';
-import { apiPost } from '../../../lib/http/client';
+import { useQueryClient } from '@tanstack/react-query';
+import { createSchedule, scheduleKeys } from '../api/schedules';
 import { Modal } from '../../../shared/ui/Modal';
 import {
   browserZone,
@@ -41,6 +42,7 @@ function ScheduleForm({
   onCreated,
 }: SchedulePipelineDialogProps): ReactElement {
   const { t, i18n } = useTranslation();
+  const client = useQueryClient();
   const zone = useMemo(() => browserZone(), []);
   // The form is mounted on every open, so the defaults apply afresh each time.
   const [draft, setDraft] = useState<ScheduleDraft>(() =>
@@ -62,10 +64,8 @@ function ScheduleForm({
     setSaving(true);
     setFailure(null);
     try {
-      const created = await apiPost<ScheduleRecord>(
-        '/orvex/schedules',
-        buildScheduleRequest(draft, pipelineId, pipelineName),
-      );
+      const created = await createSchedule(buildScheduleRequest(draft, pipelineId, pipelineName));
+      void client.invalidateQueries({ queryKey: scheduleKeys.all });
       onCreated?.(created);
       onClose();
     } catch (e) {

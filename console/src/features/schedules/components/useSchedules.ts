@@ -1,7 +1,15 @@
-import { useCallback, useEffect, useRef, useState } from 'react';
-import { apiDelete, apiGet, apiPost } from '../../../lib/http/client';
+import { useQuery, useQueryClient } from '@tanstack/react-query';
+import { useCallback, useState } from 'react';
 import type { ScheduleRequest } from '../model/scheduleForm';
-import { readScheduleList, type ScheduleRecord } from './scheduleRecord';
+import {
+  createSchedule as postSchedule,
+  deleteSchedule as removeSchedule,
+  fetchSchedules,
+  pauseSchedule as postPause,
+  resumeSchedule as postResume,
+  scheduleKeys,
+} from '../api/schedules';
+import type { ScheduleRecord } from './scheduleRecord';
 
 export interface UseSchedules {
   schedules: ScheduleRecord[];
@@ -14,79 +22,52 @@ export interface UseSchedules {
   resumeSchedule: (id: string) => Promise<void>;
 }
 
-const path = (id: string): string => `/orvex/schedules/${encodeURIComponent(id)}`;
-
-/** The schedule list; every mutation re-reads the list before it resolves. */
+/** The schedule list; every change re-reads the list before it resolves. */
 export function useSchedules(): UseSchedules {
-  const [schedules, setSchedules] = useState<ScheduleRecord[]>([]);
-  const [loading, setLoading] = useState(true);
-  const [error, setError] = useState<string | null>(null);
-  const current = useRef<AbortController | null>(null);
-
-  // State changes only in the request's callbacks; results of an aborted request are dropped.
-  const load = useCallback((): Promise<void> => {
-    current.current?.abort();
-    const controller = new AbortController();
-    current.current = controller;
-    return apiGet<unknown>('/orvex/schedules', controller.signal)
-      .then((answer) => {
-        if (controller.signal.aborted) return;
-        setSchedules(readScheduleList(answer));
-        setError(null);
-      })
-      .catch((e: unknown) => {
-        if (controller.signal.aborted) return;
-        setError(e instanceof Error && e.message ? e.message : 'Failed to load schedules');
-      })
-      .finally(() => {
-        if (current.current === controller) setLoading(false);
-      });
-  }, []);
-
-  const refresh = useCallback((): Promise<void> => {
-    setLoading(true);
-    return load();
-  }, [load]);
-
-  useEffect(() => {
-    void load();
-    return () => current.current?.abort();
-  }, [load]);
-
-  const createSchedule = useCallback(
-    async (body: ScheduleRequest): Promise<ScheduleRecord> => {
-      const created = await apiPost<ScheduleRecord>('/orvex/schedules', body);
-      await refresh();
-      return created;
-    },
+  const client = useQueryClient();
+  const query = useQuery({
+    queryKey: scheduleKeys.list(),
+    queryFn: ({ signal }) => fetchSchedules(signal),
+  });
+  const [refreshing, setRefreshing] = useState(false);
+  const refresh = useCallback(async (): Promise<void> => {
+    setRefreshing(true);
+    try {
+      await client.invalidateQueries({ queryKey: scheduleKeys.all });
+    } finally {
+      setRefreshing(false);
+    }
+  }, [client]);
+  const after = useCallback(
+    <T>(work: () => Promise<T>) =>
+      async (): Promise<T> => {
+        const result = await work();
+        await refresh();
+        return result;
+      },
     [refresh],
+  );
+  const createSchedule = useCallback(
+    (body: ScheduleRequest) => after(() => postSchedule(body))(),
+    [after],
   );
   const deleteSchedule = useCallback(
-    async (id: string): Promise<void> => {
-      await apiDelete(path(id));
-      await refresh();
-    },
-    [refresh],
+    async (id: string) => void (await after(() => removeSchedule(id))()),
+    [after],
   );
   const pauseSchedule = useCallback(
-    async (id: string): Promise<void> => {
-      await apiPost(`${path(id)}/pause`);
-      await refresh();
-    },
-    [refresh],
+    async (id: string) => void (await after(() => postPause(id))()),
+    [after],
   );
   const resumeSchedule = useCallback(
-    async (id: string): Promise<void> => {
-      await apiPost(`${path(id)}/resume`);
-      await refresh();
-    },
-    [refresh],
+    async (id: string) => void (await after(() => postResume(id))()),
+    [after],
   );
-
+  const failure = query.error;
   return {
-    schedules,
-    loading,
-    error,
+    schedules: query.data ?? [],
+    loading: query.isPending || refreshing,
+    error: failure === null ? null : failure.message || 'Failed to load schedules',
     refresh,
     createSchedule,
     deleteSchedule,

@@ -1,4 +1,4 @@
-import { render, screen, waitFor, within } from '@testing-library/react';
+import { screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { http, HttpResponse } from 'msw';
 import { MemoryRouter } from 'react-router';
@@ -6,6 +6,7 @@ import { describe, expect, it } from 'vitest';
 import { server } from '../../../../testing/server';
 import { inOneHour, signIn } from '../../../../testing/session';
 import SchedulesPage from './SchedulesPage';
+import { renderWithProviders } from '../../../../testing/render';
 
 const base = {
   pipelineId: null,
@@ -29,7 +30,7 @@ function serveList(list: object[]): string[] {
 
 function visit(): void {
   signIn(inOneHour());
-  render(
+  renderWithProviders(
     <MemoryRouter>
       <SchedulesPage />
     </MemoryRouter>,
