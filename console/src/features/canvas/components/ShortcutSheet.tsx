@@ -10,6 +10,16 @@ export function ShortcutSheet({ onClose }: { onClose: () => void }): ReactElemen
     ['Ctrl/⌘ + Z', t('canvas.keys.undo', 'Undo')],
     ['Ctrl/⌘ + Shift + Z, Ctrl/⌘ + Y', t('canvas.keys.redo', 'Redo')],
     ['Delete, Backspace', t('canvas.keys.remove', 'Remove the selection')],
+    ['Enter, I', t('canvas.keys.inspect', 'Open the focused node in the inspector')],
+    [
+      'C',
+      t(
+        'canvas.keys.connect',
+        'Connect from the focused node; C or Enter on another node completes it',
+      ),
+    ],
+    ['Escape', t('canvas.keys.cancelConnect', 'Cancel the connection being made')],
+    ['← ↑ → ↓', t('canvas.keys.move', 'Move the selected nodes (with Shift, further)')],
     ['?', t('canvas.keys.toggle', 'Show or hide this sheet')],
   ];
   return (
