@@ -1,8 +1,8 @@
 import { useState, type FormEvent, type ReactElement } from 'react';
 import { useTranslation } from 'react-i18next';
-import { apiPost } from '../../../../lib/http/client';
 import { errorText } from '../../../../desktop/bridge';
-import { formatSize, readStagedDownload, shortHash } from './updatesData';
+import { stageDownload } from '../../api/updates';
+import { formatSize, shortHash } from './updatesData';
 
 const INPUT =
   'rounded-md border border-slate-700 bg-slate-950 px-3 py-2 text-sm text-slate-100 focus:border-sky-400 focus:outline-none';
@@ -28,7 +28,7 @@ export function DownloadForm({ onDownloaded }: { onDownloaded: () => void }): Re
     if (sha.trim() !== '') body.expectedSha256 = sha.trim();
     setBusy(true);
     try {
-      const file = readStagedDownload(await apiPost('/orvex/updates/download', body));
+      const file = await stageDownload(body);
       setDone(
         t('updates.downloaded', 'Downloaded {{name}} ({{size}}) — SHA-256 {{hash}}', {
           name: file.filename,
@@ -65,7 +65,7 @@ export function DownloadForm({ onDownloaded }: { onDownloaded: () => void }): Re
         <button
           type="submit"
           disabled={busy}
-          className="rounded-md bg-sky-600 px-3 py-1.5 text-sm font-medium text-white hover:bg-sky-500 disabled:opacity-50"
+          className="rounded-md bg-sky-700 px-3 py-1.5 text-sm font-medium text-white hover:bg-sky-600 disabled:opacity-50"
         >
           {t('updates.download', 'Download')}
         </button>

@@ -2,7 +2,8 @@ import type { ReactElement } from 'react';
 import { useTranslation } from 'react-i18next';
 import { copyText } from '../../../../desktop/openExternal';
 import { showToast } from '../../../../shared/toast/useToastStore';
-import { ageOf, formatSize, type StagedDownload } from './updatesData';
+import type { StagedDownload } from '../../api/updates';
+import { ageOf, formatSize } from './updatesData';
 
 function useAgeText(): (iso: string) => string {
   const { t } = useTranslation();

@@ -1,4 +1,4 @@
-import { render, screen, within } from '@testing-library/react';
+import { screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { http, HttpResponse } from 'msw';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
@@ -6,6 +6,7 @@ import { useToastStore } from '../../../../shared/toast/useToastStore';
 import { server } from '../../../../testing/server';
 import { inOneHour, signIn } from '../../../../testing/session';
 import UpdatesPage from './UpdatesPage';
+import { renderWithProviders } from '../../../../testing/render';
 
 const HASH = 'e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855';
 const STAGED = {
@@ -64,7 +65,7 @@ afterEach(() => vi.restoreAllMocks());
 
 function visit(): void {
   signIn(inOneHour());
-  render(<UpdatesPage />);
+  renderWithProviders(<UpdatesPage />);
 }
 
 function toasts(): string[] {

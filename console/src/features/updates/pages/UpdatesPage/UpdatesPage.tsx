@@ -1,16 +1,19 @@
-import { useCallback, useEffect, useState, type ReactElement } from 'react';
+import { useQuery, useQueryClient } from '@tanstack/react-query';
+import { useCallback, useState, type ReactElement } from 'react';
 import { useTranslation } from 'react-i18next';
-import { apiDelete, apiGet, apiPost } from '../../../../lib/http/client';
 import { errorText } from '../../../../desktop/bridge';
 import { showToast } from '../../../../shared/toast/useToastStore';
 import { DownloadForm } from './DownloadForm';
 import { DownloadsTable } from './DownloadsTable';
 import {
-  readDownloads,
-  readUpdateCheck,
+  checkForUpdateNow,
+  deleteDownload,
+  fetchDownloads,
+  fetchUpdateCheck,
+  updateKeys,
   type StagedDownload,
   type UpdateCheck,
-} from './updatesData';
+} from '../../api/updates';
 import { VersionBlock } from './VersionBlock';
 
 function Section({ title, children }: { title: string; children: ReactElement }): ReactElement {
@@ -24,34 +27,31 @@ function Section({ title, children }: { title: string; children: ReactElement })
 
 function useUpdatesData() {
   const { t } = useTranslation();
-  const [check, setCheck] = useState<UpdateCheck | null>(null);
-  const [downloads, setDownloads] = useState<StagedDownload[]>([]);
-  const [error, setError] = useState<string | null>(null);
-  const reloadList = useCallback(async (): Promise<void> => {
-    try {
-      setDownloads(readDownloads(await apiGet('/orvex/updates/downloads')));
-      setError(null);
-    } catch (e) {
-      setError(errorText(e, t('updates.loadFailed', 'Failed to load')));
-    }
-  }, [t]);
-  useEffect(() => {
-    let alive = true;
-    Promise.all([apiGet('/orvex/updates/check'), apiGet('/orvex/updates/downloads')]).then(
-      ([checked, listed]) => {
-        if (!alive) return;
-        setCheck(readUpdateCheck(checked));
-        setDownloads(readDownloads(listed));
-      },
-      (e: unknown) => {
-        if (alive) setError(errorText(e, t('updates.loadFailed', 'Failed to load')));
-      },
-    );
-    return () => {
-      alive = false;
-    };
-  }, [t]);
-  return { check, setCheck, downloads, error, reloadList };
+  const client = useQueryClient();
+  const check = useQuery({
+    queryKey: updateKeys.check(),
+    queryFn: ({ signal }) => fetchUpdateCheck(signal),
+  });
+  const downloads = useQuery({
+    queryKey: updateKeys.downloads(),
+    queryFn: ({ signal }) => fetchDownloads(signal),
+  });
+  const failure = downloads.error ?? check.error;
+  const setCheck = useCallback(
+    (next: UpdateCheck) => client.setQueryData(updateKeys.check(), next),
+    [client],
+  );
+  const reloadList = useCallback(
+    () => client.invalidateQueries({ queryKey: updateKeys.downloads() }),
+    [client],
+  );
+  return {
+    check: check.data ?? null,
+    setCheck,
+    downloads: downloads.data ?? [],
+    error: failure === null ? null : errorText(failure, t('updates.loadFailed', 'Failed to load')),
+    reloadList,
+  };
 }
 
 export default function UpdatesPage(): ReactElement {
@@ -62,7 +62,7 @@ export default function UpdatesPage(): ReactElement {
   const onCheckNow = async (): Promise<void> => {
     setChecking(true);
     try {
-      setCheck(readUpdateCheck(await apiPost('/orvex/updates/check', {})));
+      setCheck(await checkForUpdateNow());
       showToast(t('updates.checkComplete', 'Update check complete.'), 'success');
     } catch (e) {
       showToast(errorText(e, t('updates.checkFailed', 'Check failed')), 'error');
@@ -73,7 +73,7 @@ export default function UpdatesPage(): ReactElement {
   const onDelete = async (file: StagedDownload): Promise<void> => {
     if (!window.confirm(t('updates.confirmDelete', 'Delete staged download?'))) return;
     try {
-      await apiDelete(`/orvex/updates/downloads/${encodeURIComponent(file.filename)}`);
+      await deleteDownload(file.filename);
       showToast(t('updates.removed', 'Removed {{name}}', { name: file.filename }), 'success');
     } catch (e) {
       showToast(errorText(e, t('updates.deleteFailed', 'Delete failed')), 'error');

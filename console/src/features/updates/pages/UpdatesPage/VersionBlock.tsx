@@ -1,7 +1,7 @@
 import type { ReactElement } from 'react';
 import { useTranslation } from 'react-i18next';
 import { safeExternalHref } from '../../../../desktop/externalHref';
-import type { UpdateCheck } from './updatesData';
+import type { UpdateCheck } from '../../api/updates';
 
 export function VersionBlock({ check }: { check: UpdateCheck }): ReactElement {
   const { t } = useTranslation();

@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import { ageOf, formatSize, readDownloads, shortHash } from './updatesData';
+import { readDownloads } from '../../api/updates';
+import { ageOf, formatSize, shortHash } from './updatesData';
 
 describe('formatSize', () => {
   it.each([
