@@ -73,6 +73,18 @@ describe('canvas nodes from the keyboard', () => {
     expect(store().connectingFrom).toBeNull();
   });
 
+  it('moves the selected node with the arrow keys, one undo step per press', async () => {
+    const { user, at } = showBoard();
+    at('a').focus();
+    await user.keyboard('{Enter}{ArrowRight}{ArrowRight}{ArrowDown}');
+    const spot = () => store().nodes.find((n) => n.id === 'a')!.position;
+    expect(spot()).toEqual({ x: 310, y: 5 });
+    store().undo();
+    expect(spot()).toEqual({ x: 310, y: 0 });
+    store().undo();
+    expect(spot()).toEqual({ x: 305, y: 0 });
+  });
+
   it('connects under the same rules as the mouse and says what happened', async () => {
     const { user, at } = showBoard();
     at('s').focus();
