@@ -1,5 +1,6 @@
-// Agents: list, create, read, update, delete. Every change is pushed to live clients.
-#include "app/app.h"
+#include "agents/agents_routes.h"
+
+#include "http/answers.h"
 #include "util/json_body.h"
 
 namespace orvex {
@@ -9,6 +10,12 @@ using http::Access;
 using http::Request;
 using http::Response;
 using nlohmann::json;
+
+struct Agents {
+    store::AgentsRepo& repo;
+    store::ActivityRepo& activity;
+    system::Dashboard& dashboard;
+};
 
 std::expected<store::AgentInput, std::string> read_input(const json& body) {
     store::AgentInput in;
@@ -28,66 +35,66 @@ std::expected<store::AgentInput, std::string> read_input(const json& body) {
     return in;
 }
 
-Response list(App& app) {
-    auto agents = app.agents.list();
-    if (!agents) return Response::error(500, "Could not read agents");
+Response list(const Agents& a) {
+    auto agents = a.repo.list();
+    if (!agents) return http::storage_failure("Could not read agents", agents.error());
     return Response::json(200, *agents);
 }
 
-Response create(App& app, const Request& req) {
-    auto body = parse_json_object(req.body);
-    if (!body) return Response::error(400, body.error());
+Response create(const Agents& a, const Request& req) {
+    auto body = http::read_json_object(req);
+    if (!body) return body.error();
     auto in = read_input(*body);
     if (!in) return Response::error(400, in.error());
-    auto agent = app.agents.create(*in, req.user->org_id);
-    if (!agent) return Response::error(500, "Could not create the agent");
-    (void)app.activity.add((*agent)["id"], in->name, "Agent created", "agent_created");
-    app.publish_agents_changed();
+    auto agent = a.repo.create(*in, req.user->org_id);
+    if (!agent) return http::storage_failure("Could not create the agent", agent.error());
+    (void)a.activity.add((*agent)["id"], in->name, "Agent created", "agent_created");
+    a.dashboard.publish_agents_changed();
     return Response::json(201, *agent);
 }
 
-Response get(App& app, const Request& req) {
-    auto agent = app.agents.get(req.params.at("id"));
-    if (!agent) return Response::error(500, "Could not read the agent");
+Response get(const Agents& a, const Request& req) {
+    auto agent = a.repo.get(req.params.at("id"));
+    if (!agent) return http::storage_failure("Could not read the agent", agent.error());
     if (!*agent) return Response::error(404, "Agent not found");
     return Response::json(200, **agent);
 }
 
-Response update(App& app, const Request& req) {
-    auto body = parse_json_object(req.body);
-    if (!body) return Response::error(400, body.error());
+Response update(const Agents& a, const Request& req) {
+    auto body = http::read_json_object(req);
+    if (!body) return body.error();
     auto in = read_input(*body);
     if (!in) return Response::error(400, in.error());
-    auto agent = app.agents.update(req.params.at("id"), *in);
-    if (!agent) return Response::error(500, "Could not update the agent");
+    auto agent = a.repo.update(req.params.at("id"), *in);
+    if (!agent) return http::storage_failure("Could not update the agent", agent.error());
     if (!*agent) return Response::error(404, "Agent not found");
-    (void)app.activity.add(req.params.at("id"), in->name, "Agent updated", "agent_updated");
-    app.publish_agents_changed();
+    (void)a.activity.add(req.params.at("id"), in->name, "Agent updated", "agent_updated");
+    a.dashboard.publish_agents_changed();
     return Response::json(200, **agent);
 }
 
-Response remove(App& app, const Request& req) {
+Response remove(const Agents& a, const Request& req) {
     const auto& id = req.params.at("id");
-    auto agent = app.agents.get(id);
-    auto removed = app.agents.remove(id);
-    if (!removed) return Response::error(500, "Could not delete the agent");
+    auto agent = a.repo.get(id);
+    auto removed = a.repo.remove(id);
+    if (!removed) return http::storage_failure("Could not delete the agent", removed.error());
     if (!*removed) return Response::error(404, "Agent not found");
     const auto name = agent && *agent ? (**agent).value("name", "") : std::string{};
-    (void)app.activity.add(id, name, "Agent deleted", "agent_deleted");
-    app.publish_agents_changed();
+    (void)a.activity.add(id, name, "Agent deleted", "agent_deleted");
+    a.dashboard.publish_agents_changed();
     return Response::no_content();
 }
 
 }  // namespace
 
-void add_agents_routes(App& app) {
-    auto& r = app.router;
-    r.add("GET", "/api/orvex/agents", Access::User, [&app](Request&) { return list(app); });
-    r.add("POST", "/api/orvex/agents", Access::User, [&app](Request& q) { return create(app, q); });
-    r.add("GET", "/api/orvex/agents/{id}", Access::User, [&app](Request& q) { return get(app, q); });
-    r.add("PUT", "/api/orvex/agents/{id}", Access::User, [&app](Request& q) { return update(app, q); });
-    r.add("DELETE", "/api/orvex/agents/{id}", Access::User,
-          [&app](Request& q) { return remove(app, q); });
+void add_agents_routes(http::Router& r, store::AgentsRepo& agents, store::ActivityRepo& activity,
+                       system::Dashboard& dashboard) {
+    const Agents a{agents, activity, dashboard};
+    r.add("GET", "/api/orvex/agents", Access::User, [a](Request&) { return list(a); });
+    r.add("POST", "/api/orvex/agents", Access::User, [a](Request& q) { return create(a, q); });
+    r.add("GET", "/api/orvex/agents/{id}", Access::User, [a](Request& q) { return get(a, q); });
+    r.add("PUT", "/api/orvex/agents/{id}", Access::User, [a](Request& q) { return update(a, q); });
+    r.add("DELETE", "/api/orvex/agents/{id}", Access::User, [a](Request& q) { return remove(a, q); });
 }
 
 }  // namespace orvex

@@ -10,6 +10,9 @@
 namespace orvex {
 namespace fs = std::filesystem;
 
+// Deploying and stopping a pipeline last this long before they settle.
+constexpr std::int64_t kSettleMs = 300;
+
 App::App(const cli::Options& opts, std::unique_ptr<store::Db> database, auth::Keys k,
          fs::path console_dir)
     : options(opts),
@@ -22,11 +25,18 @@ App::App(const cli::Options& opts, std::unique_ptr<store::Db> database, auth::Ke
       agents(*db),
       activity(*db),
       approvals(*db),
+      pipelines(*db, [] { return now_ms(); }, kSettleMs),
+      drafts(*db),
+      templates(*db),
+      packs(*db),
+      plugins(*db, keys),
       topics(*db),
       schedules_repo(*db),
       trajectories(*db),
       sessions(users, tokens, keys),
-      chat(agents, activity, [this] { publish_agents_changed(); }),
+      dashboard(agents, activity, bus),
+      publisher(*db, topics, trajectories, bus),
+      chat(agents, activity, [this] { dashboard.publish_agents_changed(); }),
       statics(std::move(console_dir)) {
     router.set_authenticator(
         [this](std::string_view token) { return sessions.authenticate(token); });
@@ -47,28 +57,9 @@ std::expected<std::unique_ptr<App>, std::string> App::create(const cli::Options&
     ::chmod((opts.data_dir / "orvex.db").c_str(), 0600);
     auto console = http::resolve_console_dir(opts.console_dir, exe_dir);
     std::unique_ptr<App> app(new App(opts, std::move(*db), std::move(*keys), console));
-    for (auto add : {add_auth_routes, add_twofactor_routes, add_system_routes, add_updates_routes, add_settings_routes,
-                     add_agents_routes, add_approvals_routes, add_cluster_routes,
-                     add_pipelines_routes, add_pipeline_files_routes, add_plugins_routes,
-                     add_connectors_routes,
-                     add_packs_routes, add_topics_routes, add_schedules_routes,
-                     add_trajectories_routes, add_templates_routes}) {
-        add(*app);
-    }
+    add_routes(*app);
     spdlog::info("schema version {}, console from {}", *version, console.string());
     return app;
-}
-
-nlohmann::json App::stats() {
-    const auto day_start = now_ms() - now_ms() % (24LL * 3600 * 1000);
-    return {{"activeAgents", agents.count_running().value_or(0)},
-            {"eventsToday", activity.count_since(day_start).value_or(0)},
-            {"notificationsSent", activity.count_since(day_start, "notification").value_or(0)}};
-}
-
-void App::publish_agents_changed() {
-    if (auto list = agents.list()) bus.publish("agents", *list);
-    bus.publish("stats", stats());
 }
 
 }  // namespace orvex

@@ -1,32 +1,39 @@
 #pragma once
-// Everything a request may need, built once at start-up and shared by the route modules.
+// Everything a request may need, built once at start-up: the repositories and services every
+// route module takes its share of (app/routes.cpp), the router and the console's files.
 #include <cstdint>
 #include <expected>
 #include <filesystem>
 #include <memory>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
+#include "agents/agents_repo.h"
+#include "approvals/approvals_repo.h"
 #include "auth/keys.h"
 #include "auth/sessions.h"
 #include "auth/throttle.h"
+#include "auth/tokens_repo.h"
+#include "auth/users_repo.h"
 #include "chat/service.h"
 #include "cli/options.h"
 #include "http/router.h"
 #include "http/static_files.h"
 #include "live/event_bus.h"
+#include "packs/packs_repo.h"
+#include "pipelines/drafts_repo.h"
+#include "pipelines/pipelines_repo.h"
+#include "plugins/plugin_service.h"
+#include "schedules/clock.h"
 #include "schedules/firing.h"
-#include "system/activity_repo.h"
-#include "agents/agents_repo.h"
-#include "approvals/approvals_repo.h"
-#include "store/db.h"
 #include "schedules/schedules_repo.h"
 #include "settings/settings_repo.h"
-#include "auth/tokens_repo.h"
+#include "store/db.h"
+#include "system/activity_repo.h"
+#include "system/dashboard.h"
+#include "templates/templates_repo.h"
+#include "topics/publisher.h"
 #include "topics/topics_repo.h"
 #include "trajectories/trajectories_repo.h"
-#include "auth/users_repo.h"
 
 namespace orvex {
 
@@ -46,45 +53,34 @@ public:
     store::AgentsRepo agents;
     store::ActivityRepo activity;
     store::ApprovalsRepo approvals;
+    store::PipelinesRepo pipelines;
+    store::DraftsRepo drafts;
+    store::TemplatesRepo templates;
+    store::PacksRepo packs;
+    plugins::PluginService plugins;
     store::TopicsRepo topics;
     store::SchedulesRepo schedules_repo;
     store::TrajectoriesRepo trajectories;
-    // Set by the schedules module; the listener runs its loop on the I/O context.
+    // The schedules' clock (a manual one under ORVEX_NATIVE_TEST_CLOCK=1) and the firing that the
+    // listener runs on its I/O context.
     std::unique_ptr<schedules::Clock> schedule_clock;
+    schedules::ManualClock* test_clock = nullptr;
     std::unique_ptr<schedules::Firing> firing;
     auth::Sessions sessions;
     auth::Throttle throttle;
     live::EventBus bus;
+    system::Dashboard dashboard;
+    topics::Publisher publisher;
     chat::ChatService chat;
     http::Router router;
     http::StaticFiles statics;
-
-    nlohmann::json stats();
-    // Tells every live client the new agent list and counters.
-    void publish_agents_changed();
 
 private:
     App(const cli::Options& opts, std::unique_ptr<store::Db> database, auth::Keys k,
         std::filesystem::path console_dir);
 };
 
-// One function per route module.
-void add_auth_routes(App& app);
-void add_twofactor_routes(App& app);
-void add_system_routes(App& app);
-void add_updates_routes(App& app);
-void add_settings_routes(App& app);
-void add_agents_routes(App& app);
-void add_approvals_routes(App& app);
-void add_cluster_routes(App& app);
-void add_pipelines_routes(App& app);
-void add_pipeline_files_routes(App& app);
-void add_plugins_routes(App& app);
-void add_connectors_routes(App& app);
-void add_packs_routes(App& app);
-void add_topics_routes(App& app);
-void add_schedules_routes(App& app);
-void add_trajectories_routes(App& app);
-void add_templates_routes(App& app);
+// Registers every route module with the services it uses (app/routes.cpp).
+void add_routes(App& app);
 
 }  // namespace orvex

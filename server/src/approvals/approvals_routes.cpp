@@ -1,8 +1,10 @@
-// The approvals list (the side bar's badge reads the pending ones).
+#include "approvals/approvals_routes.h"
+
+#include <algorithm>
 #include <charconv>
 #include <set>
 
-#include "app/app.h"
+#include "http/answers.h"
 
 namespace orvex {
 namespace {
@@ -11,7 +13,7 @@ using http::Access;
 using http::Request;
 using http::Response;
 
-Response list(App& app, const Request& req) {
+Response list(store::ApprovalsRepo& repo, const Request& req) {
     const auto status = req.query_value("status");
     static const std::set<std::string> known{"", "pending", "approved", "rejected"};
     if (!known.contains(status)) {
@@ -20,16 +22,16 @@ Response list(App& app, const Request& req) {
     std::int64_t limit = 100;
     const auto text = req.query_value("limit");
     if (!text.empty()) std::from_chars(text.data(), text.data() + text.size(), limit);
-    auto approvals = app.approvals.list(status, std::clamp<std::int64_t>(limit, 1, 1000));
-    if (!approvals) return Response::error(500, "Could not read approvals");
+    auto approvals = repo.list(status, std::clamp<std::int64_t>(limit, 1, 1000));
+    if (!approvals) return http::storage_failure("Could not read approvals", approvals.error());
     return Response::json(200, {{"approvals", *approvals}});
 }
 
 }  // namespace
 
-void add_approvals_routes(App& app) {
-    app.router.add("GET", "/api/orvex/approvals", Access::User,
-                   [&app](Request& q) { return list(app, q); });
+void add_approvals_routes(http::Router& router, store::ApprovalsRepo& approvals) {
+    router.add("GET", "/api/orvex/approvals", Access::User,
+               [&approvals](Request& q) { return list(approvals, q); });
 }
 
 }  // namespace orvex

@@ -1,4 +1,5 @@
-// Sign-in, first-run registration, token refresh, second factor and organisation switch.
+#include "auth/auth_routes.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -6,7 +7,7 @@
 
 #include "auth/password.h"
 #include "auth/totp.h"
-#include "app/app.h"
+#include "http/answers.h"
 #include "util/json_body.h"
 #include "util/time.h"
 
@@ -29,20 +30,20 @@ Response too_many(int retry_after) {
         .with_header("Retry-After", std::to_string(retry_after));
 }
 
-Response from_auth(const std::expected<nlohmann::json, auth::AuthError>& r) {
-    if (!r) return Response::error(r.error().status, r.error().message);
+Response from_auth(const Outcome<nlohmann::json>& r) {
+    if (!r) return http::fault_response(r.error());
     return Response::json(200, *r);
 }
 
-Response users_exist(App& app) {
-    auto n = app.users.count();
-    if (!n) return Response::error(500, "Could not read accounts");
+Response users_exist(const AuthDeps& deps) {
+    auto n = deps.users.count();
+    if (!n) return http::storage_failure("Could not read accounts", n.error());
     return Response::json(200, {{"exists", *n > 0}});
 }
 
-Response register_account(App& app, const Request& req) {
-    auto body = parse_json_object(req.body);
-    if (!body) return Response::error(400, body.error());
+Response register_account(const AuthDeps& deps, const Request& req) {
+    auto body = http::read_json_object(req);
+    if (!body) return body.error();
     const auto username = trimmed(str_member(*body, "username"));
     const auto password = str_member(*body, "password");
     auto org_name = trimmed(str_member(*body, "organizationName"));
@@ -53,23 +54,23 @@ Response register_account(App& app, const Request& req) {
     if (org_name.size() > 100) return Response::error(400, "Organisation name is too long");
     if (org_name.empty()) org_name = "Default workspace";
     // Only the first account registers itself; later accounts are made by an administrator.
-    if (auto n = app.users.count(); n && *n > 0) {
+    if (auto n = deps.users.count(); n && *n > 0) {
         return Response::error(409, "An administrator already exists; ask them for an account");
     }
     auto hash = auth::hash_password(password);
-    if (!hash) return Response::error(500, hash.error());
-    auto created = app.users.create_first_admin({username, *hash, {"ADMIN"}, org_name});
-    if (!created) return Response::error(500, "Could not create the account");
+    if (!hash) return http::storage_failure(hash.error());
+    auto created = deps.users.create_first_admin({username, *hash, {"ADMIN"}, org_name});
+    if (!created) return http::storage_failure("Could not create the account", created.error());
     if (!*created) {
         return Response::error(409, "An administrator already exists; ask them for an account");
     }
     spdlog::info("first administrator \"{}\" registered", username);
-    return from_auth(app.sessions.issue(**created));
+    return from_auth(deps.sessions.issue(**created));
 }
 
-Response login(App& app, const Request& req) {
-    auto body = parse_json_object(req.body);
-    if (!body) return Response::error(400, body.error());
+Response login(const AuthDeps& deps, const Request& req) {
+    auto body = http::read_json_object(req);
+    if (!body) return body.error();
     const auto username = trimmed(str_member(*body, "username"));
     const auto password = str_member(*body, "password");
     if (username.empty() || password.empty()) {
@@ -77,75 +78,76 @@ Response login(App& app, const Request& req) {
     }
     const auto key = "login:" + lower(username);
     const auto now = auth::Throttle::Clock::now();
-    if (auto wait = app.throttle.retry_after(key, now)) return too_many(*wait);
-    auto user = app.users.find_by_username(username);
-    if (!user) return Response::error(500, "Could not read accounts");
+    if (auto wait = deps.throttle.retry_after(key, now)) return too_many(*wait);
+    auto user = deps.users.find_by_username(username);
+    if (!user) return http::storage_failure("Could not read accounts", user.error());
     if (!*user || !auth::verify_password((*user)->password_hash, password)) {
-        app.throttle.record_failure(key, now);
+        deps.throttle.record_failure(key, now);
         return Response::error(401, "Invalid username or password");
     }
-    app.throttle.record_success(key);
+    deps.throttle.record_success(key);
     if ((*user)->totp_enabled) {
         return Response::json(200, {{"requires2FA", true},
-                                    {"partialToken", app.sessions.partial_token(**user)},
+                                    {"partialToken", deps.sessions.partial_token(**user)},
                                     {"userId", (*user)->id},
                                     {"username", (*user)->username}});
     }
-    return from_auth(app.sessions.issue(**user));
+    return from_auth(deps.sessions.issue(**user));
 }
 
-Response validate_2fa(App& app, const Request& req) {
-    auto body = parse_json_object(req.body);
-    if (!body) return Response::error(400, body.error());
-    auto user_id = app.sessions.verify_partial(str_member(*body, "partialToken"));
+Response validate_2fa(const AuthDeps& deps, const Request& req) {
+    auto body = http::read_json_object(req);
+    if (!body) return body.error();
+    auto user_id = deps.sessions.verify_partial(str_member(*body, "partialToken"));
     if (!user_id) return Response::error(401, "Second-factor session is invalid or expired");
     const auto key = "2fa:" + *user_id;
     const auto now = auth::Throttle::Clock::now();
-    if (auto wait = app.throttle.retry_after(key, now)) return too_many(*wait);
-    auto user = app.users.find_by_id(*user_id);
+    if (auto wait = deps.throttle.retry_after(key, now)) return too_many(*wait);
+    auto user = deps.users.find_by_id(*user_id);
     if (!user || !*user || !(*user)->totp_enabled) {
         return Response::error(401, "Second factor is not enabled for this account");
     }
-    auto secret = app.keys.open((*user)->totp_secret_sealed);
+    auto secret = deps.keys.open((*user)->totp_secret_sealed);
     if (!secret || !auth::totp_verify(*secret, str_member(*body, "code"), now_seconds())) {
-        app.throttle.record_failure(key, now);
+        deps.throttle.record_failure(key, now);
         return Response::error(401, "Invalid code");
     }
-    app.throttle.record_success(key);
-    return from_auth(app.sessions.issue(**user));
+    deps.throttle.record_success(key);
+    return from_auth(deps.sessions.issue(**user));
 }
 
-Response refresh(App& app, const Request& req) {
-    auto body = parse_json_object(req.body);
-    if (!body) return Response::error(400, body.error());
+Response refresh(const AuthDeps& deps, const Request& req) {
+    auto body = http::read_json_object(req);
+    if (!body) return body.error();
     const auto token = str_member(*body, "refreshToken");
     if (token.empty()) return Response::error(400, "refreshToken is required");
-    return from_auth(app.sessions.refresh(token));
+    return from_auth(deps.sessions.refresh(token));
 }
 
-Response switch_org(App& app, const Request& req) {
-    auto body = parse_json_object(req.body);
-    if (!body) return Response::error(400, body.error());
+Response switch_org(const AuthDeps& deps, const Request& req) {
+    auto body = http::read_json_object(req);
+    if (!body) return body.error();
     const auto org_id = str_member(*body, "orgId");
-    auto user = app.users.find_by_id(req.user->id);
-    if (!user || !*user) return Response::error(500, "Could not read the account");
-    auto orgs = app.users.organizations_of(req.user->id);
-    if (!orgs) return Response::error(500, "Could not read organisations");
+    auto user = deps.users.find_by_id(req.user->id);
+    if (!user) return http::storage_failure("Could not read the account", user.error());
+    if (!*user) return http::storage_failure("Could not read the account");
+    auto orgs = deps.users.organizations_of(req.user->id);
+    if (!orgs) return http::storage_failure("Could not read organisations", orgs.error());
     auto it = std::find_if(orgs->begin(), orgs->end(), [&](auto& o) { return o.id == org_id; });
     if (it == orgs->end()) return Response::error(403, "You are not a member of that organisation");
-    if (auto set = app.users.set_active_org(req.user->id, org_id); !set) {
-        return Response::error(500, "Could not switch organisation");
+    if (auto set = deps.users.set_active_org(req.user->id, org_id); !set) {
+        return http::storage_failure("Could not switch organisation", set.error());
     }
     (*user)->active_org_id = org_id;
-    auto members = app.sessions.user_members(**user);
-    if (!members) return Response::error(500, members.error());
-    (*members)["accessToken"] = app.sessions.access_token(**user, org_id);
+    auto members = deps.sessions.user_members(**user);
+    if (!members) return http::storage_failure(members.error());
+    (*members)["accessToken"] = deps.sessions.access_token(**user, org_id);
     return Response::json(200, *members);
 }
 
-Response organizations(App& app, const Request& req) {
-    auto orgs = app.users.organizations_of(req.user->id);
-    if (!orgs) return Response::error(500, "Could not read organisations");
+Response organizations(const AuthDeps& deps, const Request& req) {
+    auto orgs = deps.users.organizations_of(req.user->id);
+    if (!orgs) return http::storage_failure("Could not read organisations", orgs.error());
     auto list = nlohmann::json::array();
     for (const auto& o : *orgs) list.push_back(o.to_json());
     return Response::json(200, {{"organizations", list}});
@@ -153,19 +155,18 @@ Response organizations(App& app, const Request& req) {
 
 }  // namespace
 
-void add_auth_routes(App& app) {
-    auto& r = app.router;
-    r.add("GET", "/api/auth/users-exist", Access::Public, [&app](Request&) { return users_exist(app); });
+void add_auth_routes(http::Router& r, const AuthDeps& deps) {
+    r.add("GET", "/api/auth/users-exist", Access::Public, [deps](Request&) { return users_exist(deps); });
     r.add("POST", "/api/auth/register", Access::Public,
-          [&app](Request& q) { return register_account(app, q); });
-    r.add("POST", "/api/auth/login", Access::Public, [&app](Request& q) { return login(app, q); });
+          [deps](Request& q) { return register_account(deps, q); });
+    r.add("POST", "/api/auth/login", Access::Public, [deps](Request& q) { return login(deps, q); });
     r.add("POST", "/api/auth/2fa/validate", Access::Public,
-          [&app](Request& q) { return validate_2fa(app, q); });
-    r.add("POST", "/api/auth/refresh", Access::Public, [&app](Request& q) { return refresh(app, q); });
+          [deps](Request& q) { return validate_2fa(deps, q); });
+    r.add("POST", "/api/auth/refresh", Access::Public, [deps](Request& q) { return refresh(deps, q); });
     r.add("POST", "/api/auth/switch-org", Access::User,
-          [&app](Request& q) { return switch_org(app, q); });
+          [deps](Request& q) { return switch_org(deps, q); });
     r.add("GET", "/api/auth/organizations", Access::User,
-          [&app](Request& q) { return organizations(app, q); });
+          [deps](Request& q) { return organizations(deps, q); });
 }
 
 }  // namespace orvex

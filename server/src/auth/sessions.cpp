@@ -7,7 +7,7 @@
 namespace orvex::auth {
 namespace {
 
-AuthError server_error(const std::string& text) { return {500, text}; }
+Fault server_error(const std::string& text) { return {Fault::Kind::failed, text}; }
 
 }  // namespace
 
@@ -43,7 +43,7 @@ std::expected<nlohmann::json, std::string> Sessions::user_members(const store::U
                           {"organizations", list}};
 }
 
-std::expected<nlohmann::json, AuthError> Sessions::issue(const store::UserRecord& user,
+Outcome<nlohmann::json> Sessions::issue(const store::UserRecord& user,
                                                          std::string family) {
     auto members = user_members(user);
     if (!members) return std::unexpected(server_error(members.error()));
@@ -67,22 +67,22 @@ std::expected<nlohmann::json, AuthError> Sessions::issue(const store::UserRecord
     return out;
 }
 
-std::expected<nlohmann::json, AuthError> Sessions::refresh(const std::string& refresh_token) {
+Outcome<nlohmann::json> Sessions::refresh(const std::string& refresh_token) {
     const auto hash = sha256_hex(refresh_token);
     auto rec = tokens_.find(hash);
     if (!rec) return std::unexpected(server_error(rec.error()));
     if (!*rec || (*rec)->expires_at <= now_seconds()) {
-        return std::unexpected(AuthError{401, "Refresh token is invalid or expired"});
+        return std::unexpected(Fault{Fault::Kind::unauthorized, "Refresh token is invalid or expired"});
     }
     auto consumed = tokens_.consume(hash);
     if (!consumed) return std::unexpected(server_error(consumed.error()));
     if (!*consumed) {
         (void)tokens_.revoke_family((*rec)->family_id);
-        return std::unexpected(AuthError{401, "Refresh token was already used; sign in again"});
+        return std::unexpected(Fault{Fault::Kind::unauthorized, "Refresh token was already used; sign in again"});
     }
     auto user = users_.find_by_id((*rec)->user_id);
     if (!user) return std::unexpected(server_error(user.error()));
-    if (!*user) return std::unexpected(AuthError{401, "Account no longer exists"});
+    if (!*user) return std::unexpected(Fault{Fault::Kind::unauthorized, "Account no longer exists"});
     return issue(**user, (*rec)->family_id);
 }
 

@@ -7,9 +7,10 @@
 #include <nlohmann/json.hpp>
 
 #include "auth/keys.h"
-#include "http/message.h"
 #include "auth/tokens_repo.h"
 #include "auth/users_repo.h"
+#include "http/message.h"
+#include "util/fault.h"
 
 namespace orvex::auth {
 
@@ -17,22 +18,17 @@ inline constexpr std::int64_t kAccessTtlSeconds = 15 * 60;
 inline constexpr std::int64_t kRefreshTtlSeconds = 30 * 24 * 3600;
 inline constexpr std::int64_t kPartialTtlSeconds = 5 * 60;
 
-struct AuthError {
-    int status;
-    std::string message;
-};
-
 class Sessions {
 public:
     Sessions(store::UsersRepo& users, store::TokensRepo& tokens, const Keys& keys)
         : users_(users), tokens_(tokens), keys_(keys) {}
 
     // The sign-in answer: tokens plus the user's members. family empty: a new sign-in.
-    std::expected<nlohmann::json, AuthError> issue(const store::UserRecord& user,
+    Outcome<nlohmann::json> issue(const store::UserRecord& user,
                                                    std::string family = {});
     // Consumes the refresh token and answers with a new pair. A token used twice ends the
-    // whole sign-in (someone else holds a copy).
-    std::expected<nlohmann::json, AuthError> refresh(const std::string& refresh_token);
+    // whole sign-in (someone else holds a copy). Refusals are `unauthorized`.
+    Outcome<nlohmann::json> refresh(const std::string& refresh_token);
     std::expected<http::AuthUser, std::string> authenticate(std::string_view access_token);
     std::string access_token(const store::UserRecord& user, const std::string& org_id) const;
 

@@ -1,6 +1,7 @@
-// Turning the second sign-in factor (authenticator app codes) on and off for oneself.
+// Turning the second sign-in factor (authenticator tf codes) on and off for oneself.
+#include "auth/auth_routes.h"
 #include "auth/totp.h"
-#include "app/app.h"
+#include "http/answers.h"
 #include "util/json_body.h"
 #include "util/time.h"
 
@@ -11,74 +12,81 @@ using http::Access;
 using http::Request;
 using http::Response;
 
-std::optional<store::UserRecord> current(App& app, const Request& req) {
-    auto user = app.users.find_by_id(req.user->id);
-    if (!user || !*user) return std::nullopt;
+struct TwoFactor {
+    store::UsersRepo& users;
+    const auth::Keys& keys;
+};
+
+// The signed-in account, or the answer when it cannot be read.
+std::expected<store::UserRecord, Response> current(const TwoFactor& tf, const Request& req) {
+    auto user = tf.users.find_by_id(req.user->id);
+    if (!user) return std::unexpected(http::storage_failure("Could not read the account", user.error()));
+    if (!*user) return std::unexpected(http::storage_failure("Could not read the account"));
     return **user;
 }
 
-Response status(App& app, const Request& req) {
-    auto user = current(app, req);
-    if (!user) return Response::error(500, "Could not read the account");
+Response status(const TwoFactor& tf, const Request& req) {
+    auto user = current(tf, req);
+    if (!user) return user.error();
     return Response::json(200, {{"totpEnabled", user->totp_enabled}});
 }
 
-Response setup(App& app, const Request& req) {
-    auto user = current(app, req);
-    if (!user) return Response::error(500, "Could not read the account");
+Response setup(const TwoFactor& tf, const Request& req) {
+    auto user = current(tf, req);
+    if (!user) return user.error();
     if (user->totp_enabled) return Response::error(409, "Two-factor sign-in is already enabled");
     const auto secret = auth::new_totp_secret();
-    if (!app.users.set_totp(user->id, app.keys.seal(secret), false)) {
-        return Response::error(500, "Could not store the secret");
+    if (auto saved = tf.users.set_totp(user->id, tf.keys.seal(secret), false); !saved) {
+        return http::storage_failure("Could not store the secret", saved.error());
     }
     return Response::json(200, {{"secret", secret},
                                 {"provisioningUri", auth::totp_uri(secret, user->username)}});
 }
 
-Response verify_setup(App& app, const Request& req) {
-    auto body = parse_json_object(req.body);
-    if (!body) return Response::error(400, body.error());
-    auto user = current(app, req);
-    if (!user) return Response::error(500, "Could not read the account");
-    auto stored = app.keys.open(user->totp_secret_sealed);
+Response verify_setup(const TwoFactor& tf, const Request& req) {
+    auto body = http::read_json_object(req);
+    if (!body) return body.error();
+    auto user = current(tf, req);
+    if (!user) return user.error();
+    auto stored = tf.keys.open(user->totp_secret_sealed);
     if (!stored || *stored != str_member(*body, "secret")) {
         return Response::error(400, "Start the set-up again: the secret does not match");
     }
     if (!auth::totp_verify(*stored, str_member(*body, "code"), now_seconds())) {
         return Response::error(400, "Invalid code");
     }
-    if (!app.users.set_totp(user->id, user->totp_secret_sealed, true)) {
-        return Response::error(500, "Could not enable two-factor sign-in");
+    if (auto saved = tf.users.set_totp(user->id, user->totp_secret_sealed, true); !saved) {
+        return http::storage_failure("Could not enable two-factor sign-in", saved.error());
     }
     return Response::json(200, {{"totpEnabled", true}});
 }
 
-Response disable(App& app, const Request& req) {
-    auto body = parse_json_object(req.body);
-    if (!body) return Response::error(400, body.error());
-    auto user = current(app, req);
-    if (!user) return Response::error(500, "Could not read the account");
-    auto stored = app.keys.open(user->totp_secret_sealed);
+Response disable(const TwoFactor& tf, const Request& req) {
+    auto body = http::read_json_object(req);
+    if (!body) return body.error();
+    auto user = current(tf, req);
+    if (!user) return user.error();
+    auto stored = tf.keys.open(user->totp_secret_sealed);
     if (!user->totp_enabled || !stored ||
         !auth::totp_verify(*stored, str_member(*body, "code"), now_seconds())) {
         return Response::error(400, "Invalid code");
     }
-    if (!app.users.set_totp(user->id, "", false)) {
-        return Response::error(500, "Could not disable two-factor sign-in");
+    if (auto saved = tf.users.set_totp(user->id, "", false); !saved) {
+        return http::storage_failure("Could not disable two-factor sign-in", saved.error());
     }
     return Response::json(200, {{"totpEnabled", false}});
 }
 
 }  // namespace
 
-void add_twofactor_routes(App& app) {
-    auto& r = app.router;
-    r.add("GET", "/api/auth/2fa/status", Access::User, [&app](Request& q) { return status(app, q); });
-    r.add("POST", "/api/auth/2fa/setup", Access::User, [&app](Request& q) { return setup(app, q); });
+void add_twofactor_routes(http::Router& r, store::UsersRepo& users, const auth::Keys& keys) {
+    const TwoFactor tf{users, keys};
+    r.add("GET", "/api/auth/2fa/status", Access::User, [tf](Request& q) { return status(tf, q); });
+    r.add("POST", "/api/auth/2fa/setup", Access::User, [tf](Request& q) { return setup(tf, q); });
     r.add("POST", "/api/auth/2fa/verify-setup", Access::User,
-          [&app](Request& q) { return verify_setup(app, q); });
+          [tf](Request& q) { return verify_setup(tf, q); });
     r.add("POST", "/api/auth/2fa/disable", Access::User,
-          [&app](Request& q) { return disable(app, q); });
+          [tf](Request& q) { return disable(tf, q); });
 }
 
 }  // namespace orvex

@@ -1,7 +1,8 @@
-// This server is a single node: its topology and the streaming agents' storage metrics.
+#include "cluster/cluster_routes.h"
+
 #include <fmt/format.h>
 
-#include "app/app.h"
+#include "http/answers.h"
 
 namespace orvex {
 namespace {
@@ -11,10 +12,10 @@ using http::Request;
 using http::Response;
 using nlohmann::json;
 
-json topology(App& app) {
+json topology(std::uint16_t port) {
     json self{{"nodeId", "local"},
               {"role", "LEADER"},
-              {"address", fmt::format("127.0.0.1:{}", app.port)},
+              {"address", fmt::format("127.0.0.1:{}", port)},
               {"epoch", 1}};
     return {{"health", {{"level", "GREEN"}, {"issues", json::array()}}},
             {"mesh",
@@ -28,9 +29,9 @@ json topology(App& app) {
             {"maxPeerEpochDrift", 0}};
 }
 
-Response streaming_metrics(App& app) {
-    auto agents = app.agents.list();
-    if (!agents) return Response::error(500, "Could not read agents");
+Response streaming_metrics(store::AgentsRepo& repo) {
+    auto agents = repo.list();
+    if (!agents) return http::storage_failure("Could not read agents", agents.error());
     auto rows = json::array();
     for (const auto& a : *agents) {
         const auto engine = a.value("engineType", "");
@@ -44,12 +45,11 @@ Response streaming_metrics(App& app) {
 
 }  // namespace
 
-void add_cluster_routes(App& app) {
-    auto& r = app.router;
+void add_cluster_routes(http::Router& r, store::AgentsRepo& agents, const std::uint16_t& port) {
     r.add("GET", "/api/orvex/cluster/topology", Access::User,
-          [&app](Request&) { return Response::json(200, topology(app)); });
+          [&port](Request&) { return Response::json(200, topology(port)); });
     r.add("GET", "/api/orvex/streaming/metrics", Access::User,
-          [&app](Request&) { return streaming_metrics(app); });
+          [&agents](Request&) { return streaming_metrics(agents); });
 }
 
 }  // namespace orvex

@@ -52,7 +52,7 @@ private:
 std::vector<std::string> snapshot(App& app) {
     std::vector<std::string> out;
     if (auto agents = app.agents.list()) out.push_back(nlohmann::json{{"type", "agents"}, {"data", *agents}}.dump());
-    out.push_back(nlohmann::json{{"type", "stats"}, {"data", app.stats()}}.dump());
+    out.push_back(nlohmann::json{{"type", "stats"}, {"data", app.dashboard.stats()}}.dump());
     return out;
 }
 

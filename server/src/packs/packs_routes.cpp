@@ -1,12 +1,9 @@
-// Packs: the catalog, installing a pack's plugins, the workspace's active packs (a lens on the
-// palette that never installs or removes anything) and the organisation's custom packs.
-#include <algorithm>
-#include <memory>
+#include "packs/packs_routes.h"
 
+#include <algorithm>
+
+#include "http/answers.h"
 #include "plugins/catalog.h"
-#include "plugins/plugin_service.h"
-#include "app/app.h"
-#include "packs/packs_repo.h"
 #include "util/json_body.h"
 
 namespace orvex {
@@ -18,45 +15,44 @@ using http::Response;
 using nlohmann::json;
 
 struct Packs {
-    store::PacksRepo repo;
-    plugins::PluginService plugins;
+    store::PacksRepo& repo;
+    plugins::PluginService& plugins;
 };
-using Shared = std::shared_ptr<Packs>;
 
 const char* kBadId = "Pack id may hold only letters, digits, '.', '_' and '-'";
 
 // A catalog pack, or one of the organisation's custom packs.
-std::expected<std::optional<json>, std::string> find_any(Packs& p, const std::string& org, const std::string& id) {
+std::expected<std::optional<json>, std::string> find_any(const Packs& p, const std::string& org, const std::string& id) {
     if (auto pack = plugins::find_pack(id)) return pack;
     auto custom = p.repo.custom_get(org, id);
     if (!custom) return std::unexpected(custom.error());
     return *custom;
 }
 
-Response state(Packs& p, const Request& req) {
+Response state(const Packs& p, const Request& req) {
     auto s = p.repo.state(req.user->org_id);
-    if (!s) return Response::error(500, "Could not read the workspace packs");
+    if (!s) return http::storage_failure("Could not read the workspace packs", s.error());
     return Response::json(200, *s);
 }
 
-Response activate(Packs& p, const Request& req, bool on) {
+Response activate(const Packs& p, const Request& req, bool on) {
     const auto& id = req.params.at("id");
     if (!plugins::valid_id(id)) return Response::error(400, kBadId);
     if (on) {
         auto pack = find_any(p, req.user->org_id, id);
-        if (!pack) return Response::error(500, "Could not read the packs");
+        if (!pack) return http::storage_failure("Could not read the packs", pack.error());
         if (!*pack) return Response::error(404, "No pack " + id);
     }
     auto done = on ? p.repo.activate(req.user->org_id, id) : p.repo.deactivate(req.user->org_id, id);
-    if (!done) return Response::error(500, "Could not change the workspace packs");
+    if (!done) return http::storage_failure("Could not change the workspace packs", done.error());
     return state(p, req);
 }
 
-Response install(Packs& p, const Request& req) {
+Response install(const Packs& p, const Request& req) {
     const auto& id = req.params.at("id");
     if (!plugins::valid_id(id)) return Response::error(400, kBadId);
     auto pack = find_any(p, req.user->org_id, id);
-    if (!pack) return Response::error(500, "Could not read the packs");
+    if (!pack) return http::storage_failure("Could not read the packs", pack.error());
     if (!*pack) return Response::error(404, "No pack " + id);
     auto rows = json::array();
     int installed = 0, needs = 0, failed = 0;
@@ -108,53 +104,52 @@ std::expected<json, std::string> read_custom(const json& body) {
                 {"tags", json::array()}, {"plugins", members}};
 }
 
-Response custom_write(Packs& p, const Request& req, bool creating) {
-    auto body = parse_json_object(req.body);
-    if (!body) return Response::error(400, body.error());
+Response custom_write(const Packs& p, const Request& req, bool creating) {
+    auto body = http::read_json_object(req);
+    if (!body) return body.error();
     auto doc = read_custom(*body);
     if (!doc) return Response::error(400, doc.error());
     if (creating) {
         auto made = p.repo.custom_create(req.user->org_id, *doc);
-        if (!made) return Response::error(500, "Could not save the pack");
+        if (!made) return http::storage_failure("Could not save the pack", made.error());
         return Response::json(201, *made);
     }
     const auto& id = req.params.at("id");
     if (!plugins::valid_id(id)) return Response::error(400, kBadId);
     auto updated = p.repo.custom_update(req.user->org_id, id, *doc);
-    if (!updated) return Response::error(500, "Could not save the pack");
+    if (!updated) return http::storage_failure("Could not save the pack", updated.error());
     if (!*updated) return Response::error(404, "No custom pack " + id);
     return Response::json(200, **updated);
 }
 
-Response custom_delete(Packs& p, const Request& req) {
+Response custom_delete(const Packs& p, const Request& req) {
     const auto& id = req.params.at("id");
     if (!plugins::valid_id(id)) return Response::error(400, kBadId);
     auto gone = p.repo.custom_remove(req.user->org_id, id);
-    if (!gone) return Response::error(500, "Could not delete the pack");
+    if (!gone) return http::storage_failure("Could not delete the pack", gone.error());
     if (!*gone) return Response::error(404, "No custom pack " + id);
     return Response::no_content();
 }
 
 }  // namespace
 
-void add_packs_routes(App& app) {
-    auto p = std::make_shared<Packs>(Packs{store::PacksRepo(*app.db), plugins::PluginService(*app.db, app.keys)});
-    auto& r = app.router;
+void add_packs_routes(http::Router& r, store::PacksRepo& packs, plugins::PluginService& plugin_service) {
+    const Packs p{packs, plugin_service};
     r.add("GET", "/api/orvex/templates/mcp-packs", Access::User,
           [](Request&) { return Response::json(200, {{"packs", plugins::catalog_packs()}}); });
-    r.add("POST", "/api/orvex/templates/mcp-packs/{id}/install", Access::Admin, [p](Request& q) { return install(*p, q); });
+    r.add("POST", "/api/orvex/templates/mcp-packs/{id}/install", Access::Admin, [p](Request& q) { return install(p, q); });
     const std::string base = "/api/orvex/workspace/packs";
-    r.add("GET", base, Access::User, [p](Request& q) { return state(*p, q); });
-    r.add("POST", base + "/{id}/activate", Access::User, [p](Request& q) { return activate(*p, q, true); });
-    r.add("DELETE", base + "/{id}", Access::User, [p](Request& q) { return activate(*p, q, false); });
+    r.add("GET", base, Access::User, [p](Request& q) { return state(p, q); });
+    r.add("POST", base + "/{id}/activate", Access::User, [p](Request& q) { return activate(p, q, true); });
+    r.add("DELETE", base + "/{id}", Access::User, [p](Request& q) { return activate(p, q, false); });
     r.add("GET", base + "/custom", Access::User, [p](Request& q) {
-        auto list = p->repo.custom_list(q.user->org_id);
-        if (!list) return Response::error(500, "Could not read the custom packs");
+        auto list = p.repo.custom_list(q.user->org_id);
+        if (!list) return http::storage_failure("Could not read the custom packs", list.error());
         return Response::json(200, {{"packs", *list}});
     });
-    r.add("POST", base + "/custom", Access::User, [p](Request& q) { return custom_write(*p, q, true); });
-    r.add("PUT", base + "/custom/{id}", Access::User, [p](Request& q) { return custom_write(*p, q, false); });
-    r.add("DELETE", base + "/custom/{id}", Access::User, [p](Request& q) { return custom_delete(*p, q); });
+    r.add("POST", base + "/custom", Access::User, [p](Request& q) { return custom_write(p, q, true); });
+    r.add("PUT", base + "/custom/{id}", Access::User, [p](Request& q) { return custom_write(p, q, false); });
+    r.add("DELETE", base + "/custom/{id}", Access::User, [p](Request& q) { return custom_delete(p, q); });
 }
 
 }  // namespace orvex

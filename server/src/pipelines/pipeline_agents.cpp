@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <optional>
 
-#include "app/app.h"
 #include "util/json_body.h"
 
 namespace orvex {
@@ -46,9 +45,9 @@ store::AgentInput agent_from_node(const json& node, const std::string& label) {
 
 }  // namespace
 
-std::expected<json, std::string> ensure_pipeline_agents(App& app, const json& nodes, const json& known_ids,
+std::expected<json, std::string> ensure_pipeline_agents(const PipelineAgents& deps, const json& nodes, const json& known_ids,
                                                         const std::string& org_id) {
-    auto agents = app.agents.list();
+    auto agents = deps.agents.list();
     if (!agents) return std::unexpected("Could not read agents");
     auto ids = known_ids.is_array() ? known_ids : json::array();
     bool created = false;
@@ -58,16 +57,16 @@ std::expected<json, std::string> ensure_pipeline_agents(App& app, const json& no
         if (label.empty() || label.size() > 200) continue;
         auto id = existing_agent(*agents, node, label);
         if (!id) {
-            auto agent = app.agents.create(agent_from_node(node, label), org_id);
+            auto agent = deps.agents.create(agent_from_node(node, label), org_id);
             if (!agent) return std::unexpected("Could not create the agent \"" + label + "\"");
             id = (*agent)["id"].get<std::string>();
             agents->push_back(*agent);
-            (void)app.activity.add(*id, label, "Agent created", "agent_created");
+            (void)deps.activity.add(*id, label, "Agent created", "agent_created");
             created = true;
         }
         if (std::find(ids.begin(), ids.end(), json(*id)) == ids.end()) ids.push_back(*id);
     }
-    if (created) app.publish_agents_changed();
+    if (created) deps.dashboard.publish_agents_changed();
     return ids;
 }
 

@@ -1,14 +1,9 @@
 // The canvas's server draft, and pipelines moved in and out as YAML files.
-#include <memory>
-
-#include "app/app.h"
-#include "pipelines/pipeline_agents.h"
-#include "pipelines/drafts_repo.h"
-#include "pipelines/pipelines_repo.h"
+#include "http/answers.h"
+#include "pipelines/pipeline_yaml.h"
+#include "pipelines/pipelines_routes.h"
 #include "util/ids.h"
 #include "util/json_body.h"
-#include "util/time.h"
-#include "pipelines/pipeline_yaml.h"
 
 namespace orvex {
 namespace {
@@ -18,11 +13,7 @@ using http::Request;
 using http::Response;
 using nlohmann::json;
 
-struct Files {
-    store::DraftsRepo drafts;
-    store::PipelinesRepo pipelines;
-};
-using Shared = std::shared_ptr<Files>;
+using Files = PipelinesDeps;
 
 // Draft keys are pipeline ids or "__new__"; nothing else reaches the store.
 bool valid_key(const std::string& key) {
@@ -47,22 +38,22 @@ std::expected<json, std::string> read_draft(const json& body) {
     return doc;
 }
 
-Response put_draft(Files& f, const Request& req) {
-    auto body = parse_json_object(req.body);
-    if (!body) return Response::error(400, body.error());
+Response put_draft(const Files& f, const Request& req) {
+    auto body = http::read_json_object(req);
+    if (!body) return body.error();
     const auto key = str_member(*body, "key");
     if (!valid_key(key)) return Response::error(400, "key must be a pipeline id or \"__new__\"");
     auto doc = read_draft(*body);
     if (!doc) return Response::error(400, doc.error());
-    if (auto r = f.drafts.put(req.user->id, key, *doc); !r) return Response::error(500, "Could not save the draft");
+    if (auto r = f.drafts.put(req.user->id, key, *doc); !r) return http::storage_failure("Could not save the draft", r.error());
     return Response::json(200, {{"saved", true}, {"key", key}});
 }
 
-Response get_draft(Files& f, const Request& req) {
+Response get_draft(const Files& f, const Request& req) {
     const auto key = req.query_value("key");
     if (!valid_key(key)) return Response::error(400, "key must be a pipeline id or \"__new__\"");
     auto d = f.drafts.get(req.user->id, key);
-    if (!d) return Response::error(500, "Could not read the draft");
+    if (!d) return http::storage_failure("Could not read the draft", d.error());
     if (!*d) return Response::json(200, {{"exists", false}, {"key", key}});
     const auto& doc = **d;
     return Response::json(200, {{"exists", true}, {"key", key},
@@ -71,16 +62,16 @@ Response get_draft(Files& f, const Request& req) {
                                 {"loadedPipelineId", doc["loadedPipelineId"]}, {"updatedAt", doc["updatedAt"]}});
 }
 
-Response delete_draft(Files& f, const Request& req) {
+Response delete_draft(const Files& f, const Request& req) {
     const auto key = req.query_value("key");
     if (!valid_key(key)) return Response::error(400, "key must be a pipeline id or \"__new__\"");
-    if (auto r = f.drafts.remove(req.user->id, key); !r) return Response::error(500, "Could not delete the draft");
+    if (auto r = f.drafts.remove(req.user->id, key); !r) return http::storage_failure("Could not delete the draft", r.error());
     return Response::no_content();
 }
 
-Response export_yaml(Files& f, const Request& req) {
+Response export_yaml(const Files& f, const Request& req) {
     auto p = f.pipelines.get(req.params.at("id"));
-    if (!p) return Response::error(500, "Could not read the pipeline");
+    if (!p) return http::storage_failure("Could not read the pipeline", p.error());
     if (!*p) return Response::error(404, "Pipeline not found");
     const auto& doc = **p;
     auto slug = slugify(doc.value("name", ""));
@@ -95,7 +86,7 @@ Response export_yaml(Files& f, const Request& req) {
 }
 
 // An imported pipeline is deployed like a drawing from the canvas, its agents created.
-Response import_yaml(App& app, Files& f, const Request& req) {
+Response import_yaml(const Files& f, const Request& req) {
     if (req.body.size() > yaml::kMaxDocumentBytes) return Response::error(400, "YAML document is larger than 1 MiB");
     auto doc = yaml::import_pipeline(req.body);
     if (!doc) return Response::error(400, doc.error());
@@ -104,17 +95,21 @@ Response import_yaml(App& app, Files& f, const Request& req) {
     in.description = doc->description;
     in.nodes = doc->nodes;
     in.edges = doc->edges;
-    auto ids = ensure_pipeline_agents(app, doc->nodes, doc->agent_ids, req.user->org_id);
-    if (!ids) return Response::error(500, ids.error());
+    auto ids = ensure_pipeline_agents(f.agents, doc->nodes, doc->agent_ids, req.user->org_id);
+    if (!ids) return http::storage_failure(ids.error());
     in.agent_ids = *ids;
     in.topics = doc->topics;
     in.note = "Imported from YAML";
     auto p = f.pipelines.create(in, req.user->org_id, req.user->username);
-    if (!p) return Response::error(500, "Could not store the imported pipeline");
+    if (!p) return http::storage_failure("Could not store the imported pipeline", p.error());
     if (!doc->nodes.empty()) {
         auto deployed = f.pipelines.deploy((*p)["id"].get<std::string>(), std::nullopt);
-        if (!deployed) return Response::error(500, "Could not deploy the imported pipeline");
-        if (*deployed) p = **deployed;
+        // A refused deploy leaves the stored pipeline as it is; only a storage failure is an error.
+        if (deployed) {
+            p = *deployed;
+        } else if (deployed.error().kind == Fault::Kind::failed) {
+            return http::storage_failure("Could not deploy the imported pipeline", deployed.error().message);
+        }
     }
     return Response::json(201, {{"pipelineId", (*p)["id"]}, {"name", (*p)["name"]},
                                 {"agentIds", (*p)["agentIds"]}, {"pipeline", *p}});
@@ -122,17 +117,13 @@ Response import_yaml(App& app, Files& f, const Request& req) {
 
 }  // namespace
 
-void add_pipeline_files_routes(App& app) {
-    // The lifecycle settle delay matters only to the pipelines module; reads here never wait on it.
-    auto f = std::make_shared<Files>(Files{store::DraftsRepo(*app.db),
-                                           store::PipelinesRepo(*app.db, [] { return now_ms(); }, 300)});
-    auto& r = app.router;
+void add_pipeline_files_routes(http::Router& r, const PipelinesDeps& f) {
     const std::string base = "/api/orvex/pipelines";
-    r.add("PUT", base + "/draft", Access::User, [f](Request& q) { return put_draft(*f, q); });
-    r.add("GET", base + "/draft", Access::User, [f](Request& q) { return get_draft(*f, q); });
-    r.add("DELETE", base + "/draft", Access::User, [f](Request& q) { return delete_draft(*f, q); });
-    r.add("POST", base + "/import", Access::User, [f, &app](Request& q) { return import_yaml(app, *f, q); });
-    r.add("GET", base + "/{id}/export", Access::User, [f](Request& q) { return export_yaml(*f, q); });
+    r.add("PUT", base + "/draft", Access::User, [f](Request& q) { return put_draft(f, q); });
+    r.add("GET", base + "/draft", Access::User, [f](Request& q) { return get_draft(f, q); });
+    r.add("DELETE", base + "/draft", Access::User, [f](Request& q) { return delete_draft(f, q); });
+    r.add("POST", base + "/import", Access::User, [f](Request& q) { return import_yaml(f, q); });
+    r.add("GET", base + "/{id}/export", Access::User, [f](Request& q) { return export_yaml(f, q); });
 }
 
 }  // namespace orvex

@@ -15,6 +15,8 @@ json parse_or(const std::string& text, json fallback) {
     return doc.is_discarded() ? fallback : doc;
 }
 
+std::unexpected<Fault> failed(std::string cause) { return std::unexpected(Fault{Fault::Kind::failed, std::move(cause)}); }
+
 json nullable(const Row& r, const std::string& col) {
     return r.is_null(col) ? json() : json(r.str(col));
 }
@@ -173,6 +175,12 @@ Result<std::optional<json>> PipelinesRepo::update(const std::string& id, const P
     return get(id);
 }
 
+Result<bool> PipelinesRepo::exists(const std::string& id) {
+    auto rows = db_.query("SELECT id FROM pipelines WHERE id = ?", {id});
+    if (!rows) return std::unexpected(rows.error());
+    return !rows->empty();
+}
+
 Result<bool> PipelinesRepo::remove(const std::string& id) {
     auto n = db_.exec("DELETE FROM pipelines WHERE id = ?", {id});
     if (!n) return std::unexpected(n.error());
@@ -209,20 +217,20 @@ Result<std::optional<json>> PipelinesRepo::version(const std::string& id, std::i
                                     {"graph", parse_or(v.str("graph"), json::object())}}};
 }
 
-Result<Change> PipelinesRepo::deploy(const std::string& id, std::optional<std::int64_t> version) {
+Outcome<json> PipelinesRepo::deploy(const std::string& id, std::optional<std::int64_t> version) {
     auto r = row(id);
-    if (!r) return std::unexpected(r.error());
-    if (!*r) return Change(std::unexpected(Refused{404, "Pipeline not found"}));
+    if (!r) return failed(r.error());
+    if (!*r) return std::unexpected(Fault{Fault::Kind::not_found, "Pipeline not found"});
     const auto state = (**r).str("lifecycle_state");
     if (state == "deploying" || state == "stopping") {
-        return Change(std::unexpected(Refused{409, "The pipeline is " + state + "; wait until it settles"}));
+        return std::unexpected(Fault{Fault::Kind::conflict, "The pipeline is " + state + "; wait until it settles"});
     }
     auto rows = version ? db_.query("SELECT version, graph FROM pipeline_versions WHERE pipeline_id = ? AND version = ?",
                                     {id, *version})
                         : db_.query("SELECT version, graph FROM pipeline_versions WHERE pipeline_id = ? "
                                     "ORDER BY version DESC LIMIT 1", {id});
-    if (!rows) return std::unexpected(rows.error());
-    if (rows->empty()) return Change(std::unexpected(Refused{404, "Version not found"}));
+    if (!rows) return failed(rows.error());
+    if (rows->empty()) return std::unexpected(Fault{Fault::Kind::not_found, "Version not found"});
     const auto graph = rows->front().str("graph");
     const auto problem = graph_problem(parse_or(graph, json::object()));
     const auto now = clock_();
@@ -231,24 +239,24 @@ Result<Change> PipelinesRepo::deploy(const std::string& id, std::optional<std::i
         "pending_failure = ?, state_changed_ms = ?, last_state_changed_at = ? WHERE id = ?",
         {graph, rows->front().i64("version"), problem ? Value(*problem) : Value(nullptr), now,
          iso_from_ms(now), id});
-    if (!n) return std::unexpected(n.error());
+    if (!n) return failed(n.error());
     auto after = get(id);
-    if (!after) return std::unexpected(after.error());
-    return Change(after->value_or(json::object()));
+    if (!after) return failed(after.error());
+    return after->value_or(json::object());
 }
 
-Result<Change> PipelinesRepo::stop(const std::string& id) {
+Outcome<json> PipelinesRepo::stop(const std::string& id) {
     auto r = row(id);
-    if (!r) return std::unexpected(r.error());
-    if (!*r) return Change(std::unexpected(Refused{404, "Pipeline not found"}));
+    if (!r) return failed(r.error());
+    if (!*r) return std::unexpected(Fault{Fault::Kind::not_found, "Pipeline not found"});
     const auto state = (**r).str("lifecycle_state");
     if (state != "running" && state != "failed") {
-        return Change(std::unexpected(Refused{409, "Only a running or failed pipeline can be stopped; it is " + state}));
+        return std::unexpected(Fault{Fault::Kind::conflict, "Only a running or failed pipeline can be stopped; it is " + state});
     }
-    if (auto s = set_state(id, "stopping", std::nullopt); !s) return std::unexpected(s.error());
+    if (auto s = set_state(id, "stopping", std::nullopt); !s) return failed(s.error());
     auto after = get(id);
-    if (!after) return std::unexpected(after.error());
-    return Change(after->value_or(json::object()));
+    if (!after) return failed(after.error());
+    return after->value_or(json::object());
 }
 
 }  // namespace orvex::store

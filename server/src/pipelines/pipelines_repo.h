@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "store/db.h"
+#include "util/fault.h"
 
 namespace orvex::store {
 
@@ -24,13 +25,6 @@ struct PipelineInput {
     std::optional<nlohmann::json> topics;
     std::string note;  // the version note when the graph changes
 };
-
-// Why a lifecycle change was refused: 404 or 409 for the caller.
-struct Refused {
-    int status;
-    std::string message;
-};
-using Change = std::expected<nlohmann::json, Refused>;
 
 class PipelinesRepo {
 public:
@@ -48,9 +42,13 @@ public:
     Result<std::optional<nlohmann::json>> versions(const std::string& id);
     Result<std::optional<nlohmann::json>> version(const std::string& id, std::int64_t version);
 
-    // Deploys a saved version (the latest when none is given).
-    Result<Change> deploy(const std::string& id, std::optional<std::int64_t> version);
-    Result<Change> stop(const std::string& id);
+    // Whether a pipeline has this id; unlike get(), it never settles a transitional state.
+    Result<bool> exists(const std::string& id);
+
+    // Deploys a saved version (the latest when none is given). Refused with not_found (no such
+    // pipeline or version) or conflict (between states); a storage failure is `failed`.
+    Outcome<nlohmann::json> deploy(const std::string& id, std::optional<std::int64_t> version);
+    Outcome<nlohmann::json> stop(const std::string& id);
 
 private:
     Result<void> settle(const Row& row);

@@ -1,12 +1,9 @@
-// Pipelines: the document, its lifecycle (deploy, stop), saved versions, live metrics and the
-// graph the monitor joins with agents. Lifecycle changes are pushed to live clients as metrics.
-#include <memory>
+#include "pipelines/pipelines_routes.h"
 
-#include "app/app.h"
-#include "pipelines/pipeline_agents.h"
-#include "pipelines/pipelines_repo.h"
+#include <algorithm>
+
+#include "http/answers.h"
 #include "util/json_body.h"
-#include "util/time.h"
 
 namespace orvex {
 namespace {
@@ -15,10 +12,7 @@ using http::Access;
 using http::Request;
 using http::Response;
 using nlohmann::json;
-using Repo = std::shared_ptr<store::PipelinesRepo>;
-
-// Deploying and stopping last this long before they settle.
-constexpr std::int64_t kSettleMs = 300;
+using Deps = PipelinesDeps;
 
 std::expected<std::optional<json>, std::string> array_member(const json& body, const char* key,
                                                              bool strings_only) {
@@ -56,10 +50,10 @@ std::expected<store::PipelineInput, std::string> read_input(const json& body, bo
 }
 
 // Adds the agent records the detail page lists.
-json with_agents(App& app, json p) {
+json with_agents(const Deps& d, json p) {
     auto agents = json::array();
     for (const auto& id : p.value("agentIds", json::array())) {
-        auto a = app.agents.get(id.get<std::string>());
+        auto a = d.agents.agents.get(id.get<std::string>());
         if (a && *a) {
             agents.push_back({{"id", (**a)["id"]}, {"name", (**a)["name"]},
                               {"engineType", (**a)["engineType"]}, {"status", (**a)["status"]}});
@@ -87,66 +81,65 @@ json metrics_of(const json& p) {
     return {{"edges", edges}, {"nodes", nodes}};
 }
 
-void publish_metrics(App& app, const json& p) {
+void publish_metrics(const Deps& d, const json& p) {
     auto m = metrics_of(p);
-    app.bus.publish("events", {{"pipelineId", p["id"]}, {"edgeMetrics", m["edges"]}, {"nodeMetrics", m["nodes"]}});
+    d.bus.publish("events", {{"pipelineId", p["id"]}, {"edgeMetrics", m["edges"]}, {"nodeMetrics", m["nodes"]}});
 }
 
-Response list(App& app, Repo& repo, const Request& req) {
-    auto all = repo->list();
-    if (!all) return Response::error(500, "Could not read pipelines");
+Response list(const Deps& d, const Request& req) {
+    auto all = d.pipelines.list();
+    if (!all) return http::storage_failure("Could not read pipelines", all.error());
     const auto agent = req.query_value("agentId");
     auto out = json::array();
     for (auto& p : *all) {
         const auto ids = p.value("agentIds", json::array());
         if (agent.empty() || std::find(ids.begin(), ids.end(), json(agent)) != ids.end()) {
-            out.push_back(with_agents(app, p));
+            out.push_back(with_agents(d, p));
         }
     }
     return Response::json(200, {{"pipelines", out}});
 }
 
-Response create(App& app, Repo& repo, const Request& req) {
-    auto body = parse_json_object(req.body);
-    if (!body) return Response::error(400, body.error());
+Response create(const Deps& d, const Request& req) {
+    auto body = http::read_json_object(req);
+    if (!body) return body.error();
     auto in = read_input(*body, true);
     if (!in) return Response::error(400, in.error());
     if (in->nodes) {
-        auto ids = ensure_pipeline_agents(app, *in->nodes, in->agent_ids.value_or(json::array()), req.user->org_id);
-        if (!ids) return Response::error(500, ids.error());
+        auto ids = ensure_pipeline_agents(d.agents, *in->nodes, in->agent_ids.value_or(json::array()), req.user->org_id);
+        if (!ids) return http::storage_failure(ids.error());
         in->agent_ids = *ids;
     }
-    auto p = repo->create(*in, req.user->org_id, req.user->username);
-    if (!p) return Response::error(500, "Could not create the pipeline");
+    auto p = d.pipelines.create(*in, req.user->org_id, req.user->username);
+    if (!p) return http::storage_failure("Could not create the pipeline", p.error());
     const auto id = (*p)["id"].get<std::string>();
     // A drawing with nodes is deployed at once; a bare name stays a draft to be drawn later.
     auto answer = *p;
     if (in->nodes && !in->nodes->empty()) {
-        auto change = repo->deploy(id, std::nullopt);
-        if (!change) return Response::error(500, "Could not deploy the pipeline");
-        if (!*change) return Response::error(change->error().status, change->error().message);
-        publish_metrics(app, **change);
-        answer = **change;
+        auto change = d.pipelines.deploy(id, std::nullopt);
+        if (!change) return http::fault_response(change.error(), "Could not deploy the pipeline");
+        publish_metrics(d, *change);
+        answer = *change;
     }
-    answer = with_agents(app, answer);
+    answer = with_agents(d, answer);
     answer["pipelineId"] = id;
     return Response::json(201, answer);
 }
 
-Response get(App& app, Repo& repo, const Request& req) {
-    auto p = repo->get(req.params.at("id"));
-    if (!p) return Response::error(500, "Could not read the pipeline");
+Response get(const Deps& d, const Request& req) {
+    auto p = d.pipelines.get(req.params.at("id"));
+    if (!p) return http::storage_failure("Could not read the pipeline", p.error());
     if (!*p) return Response::error(404, "Pipeline not found");
-    return Response::json(200, with_agents(app, **p));
+    return Response::json(200, with_agents(d, **p));
 }
 
-Response answer_change(App& app, const store::Result<store::Change>& change);
+Response answer_change(const Deps& d, const Outcome<json>& change);
 
 // A graph sent with an update is the canvas's deploy over a stored pipeline: it is refused while
 // the pipeline is between states, and its agent boxes become server agents.
-std::expected<void, Response> prepare_graph(App& app, Repo& repo, const Request& req, store::PipelineInput& in) {
-    auto current = repo->get(req.params.at("id"));
-    if (!current) return std::unexpected(Response::error(500, "Could not read the pipeline"));
+std::expected<void, Response> prepare_graph(const Deps& d, const Request& req, store::PipelineInput& in) {
+    auto current = d.pipelines.get(req.params.at("id"));
+    if (!current) return std::unexpected(http::storage_failure("Could not read the pipeline", current.error()));
     if (!*current) return std::unexpected(Response::error(404, "Pipeline not found"));
     const auto state = (**current).value("lifecycleState", "");
     if (state == "deploying" || state == "stopping") {
@@ -154,41 +147,40 @@ std::expected<void, Response> prepare_graph(App& app, Repo& repo, const Request&
     }
     if (!in.nodes) return {};
     const auto known = in.agent_ids.value_or((**current).value("agentIds", json::array()));
-    auto ids = ensure_pipeline_agents(app, *in.nodes, known, req.user->org_id);
-    if (!ids) return std::unexpected(Response::error(500, ids.error()));
+    auto ids = ensure_pipeline_agents(d.agents, *in.nodes, known, req.user->org_id);
+    if (!ids) return std::unexpected(http::storage_failure(ids.error()));
     in.agent_ids = *ids;
     return {};
 }
 
-Response update(App& app, Repo& repo, const Request& req) {
-    auto body = parse_json_object(req.body);
-    if (!body) return Response::error(400, body.error());
+Response update(const Deps& d, const Request& req) {
+    auto body = http::read_json_object(req);
+    if (!body) return body.error();
     auto in = read_input(*body, false);
     if (!in) return Response::error(400, in.error());
     const bool deploying = in->nodes || in->edges;
     if (deploying) {
-        if (auto ready = prepare_graph(app, repo, req, *in); !ready) return ready.error();
+        if (auto ready = prepare_graph(d, req, *in); !ready) return ready.error();
     }
-    auto p = repo->update(req.params.at("id"), *in, req.user->username);
-    if (!p) return Response::error(500, "Could not update the pipeline");
+    auto p = d.pipelines.update(req.params.at("id"), *in, req.user->username);
+    if (!p) return http::storage_failure("Could not update the pipeline", p.error());
     if (!*p) return Response::error(404, "Pipeline not found");
     // The version just recorded replaces whatever ran, or starts a draft or stopped pipeline.
-    if (deploying) return answer_change(app, repo->deploy(req.params.at("id"), std::nullopt));
-    return Response::json(200, with_agents(app, **p));
+    if (deploying) return answer_change(d, d.pipelines.deploy(req.params.at("id"), std::nullopt));
+    return Response::json(200, with_agents(d, **p));
 }
 
-Response remove(Repo& repo, const Request& req) {
-    auto removed = repo->remove(req.params.at("id"));
-    if (!removed) return Response::error(500, "Could not delete the pipeline");
+Response remove(const Deps& d, const Request& req) {
+    auto removed = d.pipelines.remove(req.params.at("id"));
+    if (!removed) return http::storage_failure("Could not delete the pipeline", removed.error());
     if (!*removed) return Response::error(404, "Pipeline not found");
     return Response::no_content();
 }
 
-Response answer_change(App& app, const store::Result<store::Change>& change) {
-    if (!change) return Response::error(500, "Could not change the pipeline's state");
-    if (!*change) return Response::error(change->error().status, change->error().message);
-    publish_metrics(app, **change);
-    return Response::json(200, with_agents(app, **change));
+Response answer_change(const Deps& d, const Outcome<json>& change) {
+    if (!change) return http::fault_response(change.error(), "Could not change the pipeline's state");
+    publish_metrics(d, *change);
+    return Response::json(200, with_agents(d, *change));
 }
 
 std::optional<std::int64_t> version_param(const Request& req) {
@@ -199,33 +191,33 @@ std::optional<std::int64_t> version_param(const Request& req) {
     return std::stoll(text);
 }
 
-Response versions(Repo& repo, const Request& req) {
-    auto v = repo->versions(req.params.at("id"));
-    if (!v) return Response::error(500, "Could not read versions");
+Response versions(const Deps& d, const Request& req) {
+    auto v = d.pipelines.versions(req.params.at("id"));
+    if (!v) return http::storage_failure("Could not read versions", v.error());
     if (!*v) return Response::error(404, "Pipeline not found");
     return Response::json(200, **v);
 }
 
-Response version(Repo& repo, const Request& req) {
+Response version(const Deps& d, const Request& req) {
     auto n = version_param(req);
     if (!n) return Response::error(400, "Version must be a positive whole number");
-    auto v = repo->version(req.params.at("id"), *n);
-    if (!v) return Response::error(500, "Could not read the version");
+    auto v = d.pipelines.version(req.params.at("id"), *n);
+    if (!v) return http::storage_failure("Could not read the version", v.error());
     if (!*v) return Response::error(404, "Version not found");
     return Response::json(200, **v);
 }
 
-Response metrics(Repo& repo, const Request& req) {
-    auto p = repo->get(req.params.at("id"));
-    if (!p) return Response::error(500, "Could not read the pipeline");
+Response metrics(const Deps& d, const Request& req) {
+    auto p = d.pipelines.get(req.params.at("id"));
+    if (!p) return http::storage_failure("Could not read the pipeline", p.error());
     if (!*p) return Response::error(404, "Pipeline not found");
     return Response::json(200, metrics_of(**p));
 }
 
 // Nodes of every stored graph, for the monitor's source/sink classification.
-Response graph(Repo& repo) {
-    auto all = repo->list();
-    if (!all) return Response::error(500, "Could not read pipelines");
+Response graph(const Deps& d) {
+    auto all = d.pipelines.list();
+    if (!all) return http::storage_failure("Could not read pipelines", all.error());
     auto nodes = json::array();
     auto edges = json::array();
     for (const auto& p : *all) {
@@ -243,30 +235,28 @@ Response graph(Repo& repo) {
 
 }  // namespace
 
-void add_pipelines_routes(App& app) {
-    auto repo = std::make_shared<store::PipelinesRepo>(*app.db, [] { return now_ms(); }, kSettleMs);
-    auto& r = app.router;
+void add_pipelines_routes(http::Router& r, const PipelinesDeps& d) {
     const std::string base = "/api/orvex/pipelines";
-    r.add("GET", base, Access::User, [&app, repo](Request& q) mutable { return list(app, repo, q); });
-    r.add("POST", base, Access::User, [&app, repo](Request& q) mutable { return create(app, repo, q); });
-    r.add("GET", base + "/{id}", Access::User, [&app, repo](Request& q) mutable { return get(app, repo, q); });
-    r.add("PUT", base + "/{id}", Access::User, [&app, repo](Request& q) mutable { return update(app, repo, q); });
-    r.add("DELETE", base + "/{id}", Access::User, [repo](Request& q) mutable { return remove(repo, q); });
-    r.add("POST", base + "/{id}/deploy", Access::User, [&app, repo](Request& q) {
-        return answer_change(app, repo->deploy(q.params.at("id"), std::nullopt));
+    r.add("GET", base, Access::User, [d](Request& q) { return list(d, q); });
+    r.add("POST", base, Access::User, [d](Request& q) { return create(d, q); });
+    r.add("GET", base + "/{id}", Access::User, [d](Request& q) { return get(d, q); });
+    r.add("PUT", base + "/{id}", Access::User, [d](Request& q) { return update(d, q); });
+    r.add("DELETE", base + "/{id}", Access::User, [d](Request& q) { return remove(d, q); });
+    r.add("POST", base + "/{id}/deploy", Access::User, [d](Request& q) {
+        return answer_change(d, d.pipelines.deploy(q.params.at("id"), std::nullopt));
     });
     r.add("POST", base + "/{id}/stop", Access::User,
-          [&app, repo](Request& q) { return answer_change(app, repo->stop(q.params.at("id"))); });
-    r.add("GET", base + "/{id}/metrics", Access::User, [repo](Request& q) mutable { return metrics(repo, q); });
-    r.add("GET", base + "/{id}/versions", Access::User, [repo](Request& q) mutable { return versions(repo, q); });
+          [d](Request& q) { return answer_change(d, d.pipelines.stop(q.params.at("id"))); });
+    r.add("GET", base + "/{id}/metrics", Access::User, [d](Request& q) { return metrics(d, q); });
+    r.add("GET", base + "/{id}/versions", Access::User, [d](Request& q) { return versions(d, q); });
     r.add("GET", base + "/{id}/versions/{version}", Access::User,
-          [repo](Request& q) mutable { return version(repo, q); });
-    r.add("POST", base + "/{id}/versions/{version}/deploy", Access::User, [&app, repo](Request& q) {
+          [d](Request& q) { return version(d, q); });
+    r.add("POST", base + "/{id}/versions/{version}/deploy", Access::User, [d](Request& q) {
         auto n = version_param(q);
         if (!n) return Response::error(400, "Version must be a positive whole number");
-        return answer_change(app, repo->deploy(q.params.at("id"), *n));
+        return answer_change(d, d.pipelines.deploy(q.params.at("id"), *n));
     });
-    r.add("GET", "/api/orvex/graph", Access::User, [repo](Request&) mutable { return graph(repo); });
+    r.add("GET", "/api/orvex/graph", Access::User, [d](Request&) { return graph(d); });
 }
 
 }  // namespace orvex

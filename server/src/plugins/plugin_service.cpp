@@ -12,7 +12,7 @@ namespace {
 
 using nlohmann::json;
 
-const Failure kStoreFailure{500, "Could not read or write the plugin store"};
+const Fault kStoreFailure{Fault::Kind::failed, "Could not read or write the plugin store"};
 
 bool required_missing(const json& fields, const json& config) {
     for (const auto& f : fields) {
@@ -68,10 +68,10 @@ json PluginService::entry(const store::InstalledPlugin& p) {
 }
 
 Outcome<store::InstalledPlugin> PluginService::installed(const std::string& id) {
-    if (!valid_id(id)) return std::unexpected(Failure{400, "Plugin id may hold only letters, digits, '.', '_' and '-'"});
+    if (!valid_id(id)) return std::unexpected(Fault{Fault::Kind::invalid, "Plugin id may hold only letters, digits, '.', '_' and '-'"});
     auto p = repo_.get(id);
     if (!p) return std::unexpected(kStoreFailure);
-    if (!*p) return std::unexpected(Failure{404, "Plugin " + id + " is not installed"});
+    if (!*p) return std::unexpected(Fault{Fault::Kind::not_found, "Plugin " + id + " is not installed"});
     return **p;
 }
 
@@ -114,12 +114,12 @@ Outcome<json> PluginService::merged(const store::InstalledPlugin& p, const json&
     for (const auto& [key, value] : values.items()) {
         if (key == "pluginId") continue;
         auto field = std::find_if(fields.begin(), fields.end(), [&](const json& f) { return f.value("key", "") == key; });
-        if (field == fields.end()) return std::unexpected(Failure{400, "Plugin " + p.plugin_id + " has no setting \"" + key + "\""});
+        if (field == fields.end()) return std::unexpected(Fault{Fault::Kind::invalid, "Plugin " + p.plugin_id + " has no setting \"" + key + "\""});
         auto text = as_text(value);
-        if (!text) return std::unexpected(Failure{400, "Setting \"" + key + "\" must be a text"});
+        if (!text) return std::unexpected(Fault{Fault::Kind::invalid, "Setting \"" + key + "\" must be a text"});
         if (is_secret(*field) && (text->empty() || *text == kMask)) continue;
         if (!text->empty()) {
-            if (auto problem = field_problem(*field, *text); !problem.empty()) return std::unexpected(Failure{400, problem});
+            if (auto problem = field_problem(*field, *text); !problem.empty()) return std::unexpected(Fault{Fault::Kind::invalid, problem});
         }
         if (text->empty()) out.erase(key); else out[key] = *text;
     }
@@ -147,9 +147,9 @@ Outcome<void> PluginService::apply(const store::InstalledPlugin& p, const json& 
 }
 
 Outcome<json> PluginService::install(const std::string& id, const json& values) {
-    if (!valid_id(id)) return std::unexpected(Failure{400, "Plugin id may hold only letters, digits, '.', '_' and '-'"});
+    if (!valid_id(id)) return std::unexpected(Fault{Fault::Kind::invalid, "Plugin id may hold only letters, digits, '.', '_' and '-'"});
     auto record = find_plugin(id);
-    if (!record) return std::unexpected(Failure{404, "No plugin " + id + " in the catalog"});
+    if (!record) return std::unexpected(Fault{Fault::Kind::not_found, "No plugin " + id + " in the catalog"});
     if (!repo_.install(id, *record)) return std::unexpected(kStoreFailure);
     return configure(id, values);
 }
@@ -164,10 +164,10 @@ Outcome<json> PluginService::configure(const std::string& id, const json& values
 }
 
 Outcome<bool> PluginService::remove(const std::string& id) {
-    if (!valid_id(id)) return std::unexpected(Failure{400, "Plugin id may hold only letters, digits, '.', '_' and '-'"});
+    if (!valid_id(id)) return std::unexpected(Fault{Fault::Kind::invalid, "Plugin id may hold only letters, digits, '.', '_' and '-'"});
     auto n = repo_.remove(id);
     if (!n) return std::unexpected(kStoreFailure);
-    if (!*n) return std::unexpected(Failure{404, "Plugin " + id + " is not installed"});
+    if (!*n) return std::unexpected(Fault{Fault::Kind::not_found, "Plugin " + id + " is not installed"});
     return true;
 }
 

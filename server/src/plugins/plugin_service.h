@@ -8,17 +8,15 @@
 
 #include "auth/keys.h"
 #include "plugins/plugins_repo.h"
+#include "util/fault.h"
 
 namespace orvex::plugins {
 
 inline constexpr const char* kMask = "********";
 
-struct Failure {
-    int status;
-    std::string message;
-};
-template <class T>
-using Outcome = std::expected<T, Failure>;
+// Refusals: `invalid` (a bad id or setting), `not_found` (not installed, not in the catalog),
+// `failed` (the plugin store).
+using orvex::Outcome;
 
 class PluginService {
 public:

@@ -1,13 +1,11 @@
-// MCP plugins (install, configure, check, uninstall) and the credential playbooks that guide
-// their set-up. Plugin settings are never answered or logged in clear.
-#include <memory>
+#include "plugins/plugins_routes.h"
+
 #include <type_traits>
 
+#include "http/answers.h"
 #include "plugins/catalog.h"
 #include "plugins/connection_check.h"
 #include "plugins/playbooks.h"
-#include "plugins/plugin_service.h"
-#include "app/app.h"
 #include "util/json_body.h"
 
 namespace orvex {
@@ -18,11 +16,10 @@ using http::Request;
 using http::Response;
 using nlohmann::json;
 using plugins::PluginService;
-using Service = std::shared_ptr<PluginService>;
 
 template <class T>
 Response answer(const plugins::Outcome<T>& out, int status = 200) {
-    if (!out) return Response::error(out.error().status, out.error().message);
+    if (!out) return http::fault_response(out.error());
     if constexpr (std::is_same_v<T, json>) return Response::json(status, *out);
     return Response::no_content();
 }
@@ -35,8 +32,8 @@ std::expected<json, std::string> values_of(const json& body) {
 }
 
 Response install(PluginService& s, const Request& req) {
-    auto body = parse_json_object(req.body);
-    if (!body) return Response::error(400, body.error());
+    auto body = http::read_json_object(req);
+    if (!body) return body.error();
     const auto id = str_member(*body, "pluginId");
     if (id.empty()) return Response::error(400, "pluginId is required");
     auto values = values_of(*body);
@@ -45,16 +42,16 @@ Response install(PluginService& s, const Request& req) {
 }
 
 Response configure(PluginService& s, const Request& req) {
-    auto body = parse_json_object(req.body);
-    if (!body) return Response::error(400, body.error());
+    auto body = http::read_json_object(req);
+    if (!body) return body.error();
     auto values = values_of(*body);
     if (!values) return Response::error(400, values.error());
     return answer(s.configure(req.params.at("id"), *values));
 }
 
 Response test(PluginService& s, const Request& req) {
-    auto body = parse_json_object(req.body);
-    if (!body) return Response::error(400, body.error());
+    auto body = http::read_json_object(req);
+    if (!body) return body.error();
     const auto id = str_member(*body, "pluginId");
     if (id.empty()) return Response::error(400, "pluginId is required");
     auto values = values_of(*body);
@@ -94,15 +91,15 @@ Response get_playbook(PluginService& s, const Request& req) {
 }
 
 Response submit_playbook(PluginService& s, const Request& req) {
-    auto body = parse_json_object(req.body);
-    if (!body) return Response::error(400, body.error());
+    auto body = http::read_json_object(req);
+    if (!body) return body.error();
     const auto& id = req.params.at("pluginId");
     auto book = plugins::playbook_for(id);
     if (!book) return Response::error(404, "No credentials playbook for " + id);
     const auto captured = body->value("captured", json::object());
     if (!captured.is_object()) return Response::error(400, "captured must be an object of field values");
     auto done = s.install(id, captured);
-    if (!done) return Response::error(done.error().status, done.error().message);
+    if (!done) return http::fault_response(done.error());
     auto vaulted = json::array();
     for (const auto& [key, v] : captured.items()) vaulted.push_back(plugins::vault_name(id, key));
     const bool verify = body->value("runVerify", false);
@@ -115,9 +112,8 @@ Response submit_playbook(PluginService& s, const Request& req) {
 
 }  // namespace
 
-void add_plugins_routes(App& app) {
-    auto s = std::make_shared<PluginService>(*app.db, app.keys);
-    auto& r = app.router;
+void add_plugins_routes(http::Router& r, PluginService& service) {
+    auto* s = &service;
     const std::string base = "/api/orvex/mcp/plugins";
     r.add("GET", base, Access::User, [s](Request&) { return answer(s->list()); });
     r.add("POST", base, Access::Admin, [s](Request& q) { return install(*s, q); });

@@ -1,8 +1,10 @@
-// Version, dashboard counters and activity.
+#include "system/system_routes.h"
+
+#include <algorithm>
 #include <charconv>
 
 #include "build_info.h"
-#include "app/app.h"
+#include "http/answers.h"
 #include "util/time.h"
 
 namespace orvex {
@@ -26,22 +28,23 @@ Response version() {
                                 {"buildTimestamp", build::timestamp}});
 }
 
-Response events(App& app, const Request& req) {
-    auto list = app.activity.recent(int_query(req, "limit", 50, 1, 500));
-    if (!list) return Response::error(500, "Could not read events");
-    auto topics = app.topics.stats(now_ms());
-    if (!topics) return Response::error(500, "Could not read topic statistics");
-    return Response::json(200, {{"events", *list}, {"topics", *topics}});
+Response events(store::ActivityRepo& activity, store::TopicsRepo& topics, const Request& req) {
+    auto list = activity.recent(int_query(req, "limit", 50, 1, 500));
+    if (!list) return http::storage_failure("Could not read events", list.error());
+    auto stats = topics.stats(now_ms());
+    if (!stats) return http::storage_failure("Could not read topic statistics", stats.error());
+    return Response::json(200, {{"events", *list}, {"topics", *stats}});
 }
 
 }  // namespace
 
-void add_system_routes(App& app) {
-    auto& r = app.router;
+void add_system_routes(http::Router& r, system::Dashboard& dashboard, store::ActivityRepo& activity,
+                       store::TopicsRepo& topics) {
     r.add("GET", "/api/orvex/version", Access::Public, [](Request&) { return version(); });
     r.add("GET", "/api/orvex/stats", Access::User,
-          [&app](Request&) { return Response::json(200, app.stats()); });
-    r.add("GET", "/api/orvex/events", Access::User, [&app](Request& q) { return events(app, q); });
+          [&dashboard](Request&) { return Response::json(200, dashboard.stats()); });
+    r.add("GET", "/api/orvex/events", Access::User,
+          [&activity, &topics](Request& q) { return events(activity, topics, q); });
 }
 
 }  // namespace orvex

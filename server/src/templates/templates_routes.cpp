@@ -1,11 +1,10 @@
-// User templates: the gallery list, one template for the canvas draft, saving the canvas as a
-// template and saving a stored pipeline as one. Credentials never reach a template.
+#include "templates/templates_routes.h"
+
 #include <array>
-#include <memory>
+#include <optional>
 #include <string_view>
 
-#include "app/app.h"
-#include "templates/templates_repo.h"
+#include "http/answers.h"
 #include "util/json_body.h"
 
 namespace orvex {
@@ -15,7 +14,7 @@ using http::Access;
 using http::Request;
 using http::Response;
 using nlohmann::json;
-using Repo = std::shared_ptr<store::TemplatesRepo>;
+using Repo = store::TemplatesRepo;
 
 constexpr std::size_t kMaxName = 200;
 
@@ -112,29 +111,29 @@ std::expected<store::TemplateInput, std::string> read_header(const json& body) {
 }
 
 Response store_template(Repo& repo, const Request& req, const store::TemplateInput& in) {
-    auto created = repo->create(in, req.user->org_id, req.user->username);
-    if (!created) return Response::error(500, "Could not save the template");
+    auto created = repo.create(in, req.user->org_id, req.user->username);
+    if (!created) return http::storage_failure("Could not save the template", created.error());
     if (!*created) return Response::error(409, "A template named \"" + in.id + "\" already exists");
     return Response::json(201, **created);
 }
 
 Response list(Repo& repo) {
-    auto all = repo->list();
-    if (!all) return Response::error(500, "Could not read templates");
+    auto all = repo.list();
+    if (!all) return http::storage_failure("Could not read templates", all.error());
     return Response::json(200, {{"templates", *all}});
 }
 
 Response get(Repo& repo, const Request& req) {
     const auto& id = req.params.at("id");
-    auto t = repo->get(id);
-    if (!t) return Response::error(500, "Could not read the template");
+    auto t = repo.get(id);
+    if (!t) return http::storage_failure("Could not read the template", t.error());
     if (!*t) return Response::error(404, "No template named \"" + id + "\"");
     return Response::json(200, **t);
 }
 
 Response create(Repo& repo, const Request& req) {
-    auto body = parse_json_object(req.body);
-    if (!body) return Response::error(400, body.error());
+    auto body = http::read_json_object(req);
+    if (!body) return body.error();
     auto in = read_header(*body);
     if (!in) return Response::error(400, in.error());
     auto nodes = read_nodes(*body);
@@ -149,13 +148,13 @@ Response create(Repo& repo, const Request& req) {
 }
 
 Response clone_pipeline(Repo& repo, const Request& req) {
-    auto body = parse_json_object(req.body);
-    if (!body) return Response::error(400, body.error());
+    auto body = http::read_json_object(req);
+    if (!body) return body.error();
     (*body).erase("id");  // the name is the id, as on the canvas
     auto in = read_header(*body);
     if (!in) return Response::error(400, in.error());
-    auto nodes = repo->pipeline_nodes(req.params.at("id"));
-    if (!nodes) return Response::error(500, "Could not read the pipeline");
+    auto nodes = repo.pipeline_nodes(req.params.at("id"));
+    if (!nodes) return http::storage_failure("Could not read the pipeline", nodes.error());
     if (!*nodes) return Response::error(404, "Pipeline not found");
     if ((*nodes)->empty()) return Response::error(400, "The pipeline has no nodes — nothing to save.");
     in->nodes = json::array();
@@ -165,15 +164,13 @@ Response clone_pipeline(Repo& repo, const Request& req) {
 
 }  // namespace
 
-void add_templates_routes(App& app) {
-    auto repo = std::make_shared<store::TemplatesRepo>(*app.db);
-    auto& r = app.router;
+void add_templates_routes(http::Router& r, store::TemplatesRepo& repo) {
     const std::string base = "/api/orvex/templates";
-    r.add("GET", base, Access::User, [repo](Request&) mutable { return list(repo); });
-    r.add("POST", base, Access::User, [repo](Request& q) mutable { return create(repo, q); });
-    r.add("GET", base + "/{id}", Access::User, [repo](Request& q) mutable { return get(repo, q); });
+    r.add("GET", base, Access::User, [&repo](Request&) { return list(repo); });
+    r.add("POST", base, Access::User, [&repo](Request& q) { return create(repo, q); });
+    r.add("GET", base + "/{id}", Access::User, [&repo](Request& q) { return get(repo, q); });
     r.add("POST", "/api/orvex/pipelines/{id}/clone-as-template", Access::User,
-          [repo](Request& q) mutable { return clone_pipeline(repo, q); });
+          [&repo](Request& q) { return clone_pipeline(repo, q); });
 }
 
 }  // namespace orvex

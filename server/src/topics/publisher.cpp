@@ -1,11 +1,10 @@
-#include "topics/publish_event.h"
+#include "topics/publisher.h"
 
 #include <limits>
 
-#include "app/app.h"
 #include "pipelines/pipelines_repo.h"
 
-namespace orvex {
+namespace orvex::topics {
 namespace {
 
 using nlohmann::json;
@@ -32,18 +31,6 @@ json hops_of(const json& pipeline, const std::string& value) {
     return hops;
 }
 
-store::Result<void> trace(App& app, const json& pipeline, const json& event, std::int64_t now_ms) {
-    store::TrajectoryInput in;
-    in.pipeline_id = pipeline.value("id", "");
-    in.event_id = event.value("id", "");
-    in.outcome = "ok";
-    in.hops = hops_of(pipeline, event.value("value", ""));
-    for (const auto& h : in.hops) in.duration_ms += h.value("durationMs", std::int64_t{0});
-    auto ok = app.trajectories.record(in, now_ms);
-    if (!ok) return std::unexpected(ok.error());
-    return {};
-}
-
 bool lists_topic(const json& pipeline, const std::string& topic) {
     for (const auto& t : pipeline.value("topics", json::array())) {
         if (t.is_string() && t.get<std::string>() == topic) return true;
@@ -53,23 +40,35 @@ bool lists_topic(const json& pipeline, const std::string& topic) {
 
 }  // namespace
 
-store::Result<json> publish_event(App& app, const std::string& topic, const std::optional<std::string>& key,
-                                  const std::string& value, const std::optional<std::string>& pipeline_id,
-                                  std::int64_t now_ms) {
-    auto event = app.topics.publish(topic, key, value, now_ms);
+store::Result<void> Publisher::trace(const json& pipeline, const json& event, std::int64_t now_ms) {
+    store::TrajectoryInput in;
+    in.pipeline_id = pipeline.value("id", "");
+    in.event_id = event.value("id", "");
+    in.outcome = "ok";
+    in.hops = hops_of(pipeline, event.value("value", ""));
+    for (const auto& h : in.hops) in.duration_ms += h.value("durationMs", std::int64_t{0});
+    auto ok = trajectories_.record(in, now_ms);
+    if (!ok) return std::unexpected(ok.error());
+    return {};
+}
+
+store::Result<json> Publisher::publish(const std::string& topic, const std::optional<std::string>& key,
+                                       const std::string& value, const std::optional<std::string>& pipeline_id,
+                                       std::int64_t now_ms) {
+    auto event = topics_.publish(topic, key, value, now_ms);
     if (!event) return std::unexpected(event.error());
-    app.bus.publish_topic_event(*event);
+    bus_.publish_topic_event(*event);
     // A read-only view: it never settles a transitional state (the pipelines module does that).
-    store::PipelinesRepo pipelines(*app.db, [now_ms] { return now_ms; },
+    store::PipelinesRepo pipelines(db_, [now_ms] { return now_ms; },
                                    std::numeric_limits<std::int64_t>::max());
     auto all = pipelines.list();
     if (!all) return std::unexpected(all.error());
     for (const auto& p : *all) {
         const bool named = pipeline_id && p.value("id", "") == *pipeline_id;
         if (!named && !lists_topic(p, topic)) continue;
-        if (auto ok = trace(app, p, *event, now_ms); !ok) return std::unexpected(ok.error());
+        if (auto ok = trace(p, *event, now_ms); !ok) return std::unexpected(ok.error());
     }
     return *event;
 }
 
-}  // namespace orvex
+}  // namespace orvex::topics

@@ -86,13 +86,12 @@ std::expected<std::string, std::string> fetch(const DownloadRequest& req,
 
 }  // namespace
 
-std::expected<StagedFile, DownloadError> stage_download(const StagingStore& store,
-                                                        const DownloadRequest& req,
-                                                        const DownloadLimits& limits) {
-    if (auto dir = store.ensure_dir(); !dir) return std::unexpected(DownloadError{500, dir.error()});
+Outcome<StagedFile> stage_download(const StagingStore& store, const DownloadRequest& req,
+                                   const DownloadLimits& limits) {
+    if (auto dir = store.ensure_dir(); !dir) return std::unexpected(Fault{Fault::Kind::failed, dir.error()});
     std::string part_name = (store.dir() / ".part-XXXXXX").string();
     const int fd = ::mkstemp(part_name.data());
-    if (fd < 0) return std::unexpected(DownloadError{500, "cannot create a staging file"});
+    if (fd < 0) return std::unexpected(Fault{Fault::Kind::failed, "cannot create a staging file"});
     const fs::path part(part_name);
     std::unique_ptr<std::FILE, decltype(&std::fclose)> out(::fdopen(fd, "wb"), std::fclose);
     auto discard = [&part] {
@@ -102,28 +101,28 @@ std::expected<StagedFile, DownloadError> stage_download(const StagingStore& stor
     if (!out) {
         ::close(fd);
         discard();
-        return std::unexpected(DownloadError{500, "cannot open the staging file"});
+        return std::unexpected(Fault{Fault::Kind::failed, "cannot open the staging file"});
     }
     auto hash = fetch(req, limits, out.get());
     out.reset();
     if (!hash) {
         discard();
-        return std::unexpected(DownloadError{502, "Download failed: " + hash.error()});
+        return std::unexpected(Fault{Fault::Kind::upstream, "Download failed: " + hash.error()});
     }
     if (!req.expected_sha256.empty() && *hash != req.expected_sha256) {
         discard();
-        return std::unexpected(DownloadError{
-            422, "SHA-256 mismatch: expected " + req.expected_sha256 + ", got " + *hash +
+        return std::unexpected(Fault{
+            Fault::Kind::unprocessable, "SHA-256 mismatch: expected " + req.expected_sha256 + ", got " + *hash +
                      ". Nothing was kept."});
     }
     std::error_code ec;
     fs::rename(part, store.dir() / req.filename, ec);
     if (ec) {
         discard();
-        return std::unexpected(DownloadError{500, "cannot store " + req.filename + ": " + ec.message()});
+        return std::unexpected(Fault{Fault::Kind::failed, "cannot store " + req.filename + ": " + ec.message()});
     }
     auto staged = store.describe(req.filename);
-    if (!staged) return std::unexpected(DownloadError{500, staged.error()});
+    if (!staged) return std::unexpected(Fault{Fault::Kind::failed, staged.error()});
     return *staged;
 }
 

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "updates/staging.h"
+#include "util/fault.h"
 
 namespace orvex::updates {
 
@@ -14,11 +15,6 @@ struct DownloadRequest {
     std::string asset_url;
     std::string filename;
     std::string expected_sha256;  // lower-case hex, or empty for no check
-};
-
-struct DownloadError {
-    int status = 0;  // the HTTP status to answer with
-    std::string message;
 };
 
 struct DownloadLimits {
@@ -33,8 +29,9 @@ std::expected<DownloadRequest, std::string> make_download_request(std::string_vi
                                                                   std::string_view filename,
                                                                   std::string_view expected_sha256);
 
-std::expected<StagedFile, DownloadError> stage_download(const StagingStore& store,
-                                                        const DownloadRequest& request,
-                                                        const DownloadLimits& limits = {});
+// Refusals: `upstream` (the download failed), `unprocessable` (the SHA-256 does not match) and
+// `failed` (the staging folder could not be written).
+Outcome<StagedFile> stage_download(const StagingStore& store, const DownloadRequest& request,
+                                   const DownloadLimits& limits = {});
 
 }  // namespace orvex::updates
