@@ -89,7 +89,7 @@ export function DesktopUpdateBanner({
       </button>
       <button
         type="button"
-        className={`${BUTTON} bg-sky-600 text-white`}
+        className={`${BUTTON} bg-sky-700 text-white`}
         disabled={installing}
         onClick={() => void onInstall()}
         title={t(

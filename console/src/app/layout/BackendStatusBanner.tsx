@@ -19,7 +19,7 @@ export function BackendStatusBanner(): ReactElement {
       <button
         type="button"
         onClick={() => pageNavigation.reload()}
-        className="rounded-md bg-rose-600 px-3 py-1 text-xs font-medium text-white hover:bg-rose-500"
+        className="rounded-md bg-rose-700 px-3 py-1 text-xs font-medium text-white hover:bg-rose-800"
       >
         {t('backend.reload', 'Reload')}
       </button>

@@ -57,7 +57,7 @@ export function EarlyAccessBanner({
       <button
         type="button"
         onClick={onFeedback}
-        className="rounded-md bg-indigo-500 px-3 py-1 text-xs font-medium text-white hover:bg-indigo-400"
+        className="rounded-md bg-indigo-600 px-3 py-1 text-xs font-medium text-white hover:bg-indigo-600"
       >
         {t('eap.shareFeedback', 'Share feedback')}
       </button>

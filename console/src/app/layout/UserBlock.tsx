@@ -22,7 +22,7 @@ export function UserBlock({ collapsed }: { collapsed: boolean }): ReactElement {
     <div className="flex items-center gap-2 px-2 py-2">
       <span
         aria-hidden="true"
-        className="flex h-8 w-8 shrink-0 items-center justify-center rounded-full bg-indigo-500 text-sm font-semibold text-white"
+        className="flex h-8 w-8 shrink-0 items-center justify-center rounded-full bg-indigo-600 text-sm font-semibold text-white"
       >
         {initial}
       </span>

@@ -18,7 +18,7 @@ export function NotFoundPage(): ReactElement {
       </p>
       <Link
         to="/"
-        className="mt-2 rounded-md bg-indigo-500 px-4 py-2 text-sm font-medium text-white hover:bg-indigo-400"
+        className="mt-2 rounded-md bg-indigo-600 px-4 py-2 text-sm font-medium text-white hover:bg-indigo-600"
       >
         {t('notFound.backToDashboard', 'Back to Dashboard')}
       </Link>

@@ -33,7 +33,7 @@ export function ConfirmDialog({
         <button
           type="button"
           onClick={onConfirm}
-          className="rounded-md bg-rose-600 px-3 py-2 text-sm font-medium text-white hover:bg-rose-500"
+          className="rounded-md bg-rose-700 px-3 py-2 text-sm font-medium text-white hover:bg-rose-800"
         >
           {confirmLabel}
         </button>

@@ -48,7 +48,7 @@ class PageErrorBoundary extends Component<Props, State> {
             <button
               type="button"
               onClick={this.onTryAgain}
-              className="rounded-md bg-indigo-500 px-3 py-1.5 text-sm font-medium text-white hover:bg-indigo-400"
+              className="rounded-md bg-indigo-600 px-3 py-1.5 text-sm font-medium text-white hover:bg-indigo-600"
             >
               {t('errorBoundary.tryAgain', 'Try Again')}
             </button>

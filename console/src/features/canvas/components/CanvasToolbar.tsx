@@ -43,7 +43,7 @@ function ToolButton({
       type="button"
       onClick={onClick}
       disabled={disabled}
-      className={`flex items-center gap-1 rounded px-2 py-1 text-xs disabled:opacity-40 ${primary ? 'bg-indigo-600 text-white hover:bg-indigo-500' : 'bg-slate-800 text-slate-200 hover:bg-slate-700'}`}
+      className={`flex items-center gap-1 rounded px-2 py-1 text-xs disabled:opacity-40 ${primary ? 'bg-indigo-600 text-white hover:bg-indigo-600' : 'bg-slate-800 text-slate-200 hover:bg-slate-700'}`}
     >
       {children}
     </button>

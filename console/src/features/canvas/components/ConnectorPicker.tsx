@@ -111,7 +111,7 @@ export function ConnectorPicker({ onAdd, onClose }: Props): ReactElement {
           type="button"
           disabled={chosen.length === 0}
           onClick={() => onAdd(chosen)}
-          className="rounded bg-indigo-600 px-3 py-1.5 text-sm text-white hover:bg-indigo-500 disabled:opacity-40"
+          className="rounded bg-indigo-600 px-3 py-1.5 text-sm text-white hover:bg-indigo-600 disabled:opacity-40"
         >
           {t('connectors.picker.add', 'Add {{count}} selected', { count: chosen.length })}
         </button>

@@ -69,7 +69,7 @@ export function PipelineNameDialog(props: Props): ReactElement {
           </button>
           <button
             type="submit"
-            className="rounded bg-indigo-600 px-3 py-1.5 text-sm text-white hover:bg-indigo-500"
+            className="rounded bg-indigo-600 px-3 py-1.5 text-sm text-white hover:bg-indigo-600"
           >
             {props.mode === 'new'
               ? t('canvas.name.create', 'Create')

@@ -23,7 +23,7 @@ export function SelectionBar({ onClearAll }: { onClearAll: () => void }): ReactE
       <button
         type="button"
         onClick={removeSelection}
-        className="rounded bg-rose-700 px-2 py-0.5 hover:bg-rose-600"
+        className="rounded bg-rose-700 px-2 py-0.5 hover:bg-rose-800"
       >
         {t('canvas.selection.remove', 'Remove')}
       </button>

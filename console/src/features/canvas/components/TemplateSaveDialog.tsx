@@ -103,7 +103,7 @@ export function TemplateSaveDialog({
           </button>
           <button
             type="submit"
-            className="rounded bg-indigo-600 px-3 py-1.5 text-sm text-white hover:bg-indigo-500"
+            className="rounded bg-indigo-600 px-3 py-1.5 text-sm text-white hover:bg-indigo-600"
           >
             {t('canvas.name.save', 'Save')}
           </button>

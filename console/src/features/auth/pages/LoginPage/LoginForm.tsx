@@ -65,7 +65,7 @@ export function LoginForm({ mode }: { mode: LoginMode }): ReactElement {
       <button
         type="submit"
         disabled={busy}
-        className="rounded-md bg-indigo-500 px-4 py-2 text-sm font-medium text-white hover:bg-indigo-400 disabled:opacity-60"
+        className="rounded-md bg-indigo-600 px-4 py-2 text-sm font-medium text-white hover:bg-indigo-600 disabled:opacity-60"
       >
         {register ? t('login.createAccount', 'Create account') : t('login.signIn', 'Sign in')}
       </button>

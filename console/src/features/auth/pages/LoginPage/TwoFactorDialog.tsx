@@ -85,7 +85,7 @@ export function TwoFactorDialog(): ReactElement {
           <button
             type="submit"
             disabled={busy}
-            className="rounded-md bg-indigo-500 px-4 py-2 text-sm font-medium text-white hover:bg-indigo-400 disabled:opacity-60"
+            className="rounded-md bg-indigo-600 px-4 py-2 text-sm font-medium text-white hover:bg-indigo-600 disabled:opacity-60"
           >
             {t('login.twoFactor.verify', 'Verify')}
           </button>

@@ -11,6 +11,6 @@ export function SetupCard({ children }: { children: ReactNode }): ReactElement {
 }
 
 export const primaryButton =
-  'rounded-md bg-indigo-500 px-4 py-2 text-sm font-medium text-white hover:bg-indigo-400 disabled:opacity-60';
+  'rounded-md bg-indigo-600 px-4 py-2 text-sm font-medium text-white hover:bg-indigo-600 disabled:opacity-60';
 export const secondaryButton =
   'rounded-md px-4 py-2 text-sm text-slate-300 hover:bg-slate-800 hover:text-white';

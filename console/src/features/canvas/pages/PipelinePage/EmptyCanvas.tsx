@@ -16,7 +16,7 @@ export function EmptyCanvas({ firstRun }: { firstRun: boolean }): ReactElement {
           <div className="flex justify-center gap-2">
             <Link
               to="/pipelines/templates"
-              className="rounded bg-indigo-600 px-3 py-1.5 text-sm text-white hover:bg-indigo-500"
+              className="rounded bg-indigo-600 px-3 py-1.5 text-sm text-white hover:bg-indigo-600"
             >
               {t('canvas.empty.gallery', 'Browse template gallery')}
             </Link>

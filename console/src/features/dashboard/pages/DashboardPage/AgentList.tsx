@@ -20,7 +20,7 @@ function Empty(): ReactElement {
       </p>
       <Link
         to="/agents"
-        className="mt-2 inline-flex items-center gap-1 rounded-md bg-indigo-500 px-3 py-1.5 text-sm font-medium text-white hover:bg-indigo-400"
+        className="mt-2 inline-flex items-center gap-1 rounded-md bg-indigo-600 px-3 py-1.5 text-sm font-medium text-white hover:bg-indigo-600"
       >
         <Plus aria-hidden="true" className="h-4 w-4" />
         {t('dashboard.agents.create', 'Create Agent')}

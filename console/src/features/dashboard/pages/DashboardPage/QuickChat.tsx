@@ -39,7 +39,7 @@ export function QuickChat(): ReactElement {
         <button
           type="submit"
           disabled={message === ''}
-          className="inline-flex items-center gap-1 rounded-md bg-indigo-500 px-4 py-2 text-sm font-medium text-white hover:bg-indigo-400 disabled:opacity-50"
+          className="inline-flex items-center gap-1 rounded-md bg-indigo-600 px-4 py-2 text-sm font-medium text-white hover:bg-indigo-600 disabled:opacity-50"
         >
           <Send aria-hidden="true" className="h-4 w-4" />
           {t('dashboard.chat.send', 'Send')}

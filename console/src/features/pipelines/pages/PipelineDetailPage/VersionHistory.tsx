@@ -138,7 +138,7 @@ export function VersionHistory({ pipelineId }: { pipelineId: string }): ReactEle
                         type="button"
                         disabled={deploying !== null}
                         onClick={() => void deploy(v.version)}
-                        className="rounded bg-indigo-500 px-2 py-0.5 text-white disabled:opacity-50"
+                        className="rounded bg-indigo-600 px-2 py-0.5 text-white disabled:opacity-50"
                       >
                         {t('pipelineVersions.deploy', 'Deploy')}
                       </button>

@@ -139,7 +139,7 @@ export default function PipelinesPage(): ReactElement {
         </h1>
         <Link
           to="/pipelines"
-          className="inline-flex items-center gap-1 rounded-md bg-indigo-500 px-3 py-1.5 text-sm text-white"
+          className="inline-flex items-center gap-1 rounded-md bg-indigo-600 px-3 py-1.5 text-sm text-white"
         >
           <Plus aria-hidden="true" className="h-4 w-4" />
           {t('pipelines.new', 'New pipeline')}

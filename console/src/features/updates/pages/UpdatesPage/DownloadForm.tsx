@@ -65,7 +65,7 @@ export function DownloadForm({ onDownloaded }: { onDownloaded: () => void }): Re
         <button
           type="submit"
           disabled={busy}
-          className="rounded-md bg-sky-700 px-3 py-1.5 text-sm font-medium text-white hover:bg-sky-600 disabled:opacity-50"
+          className="rounded-md bg-sky-700 px-3 py-1.5 text-sm font-medium text-white hover:bg-sky-700 disabled:opacity-50"
         >
           {t('updates.download', 'Download')}
         </button>
