@@ -41,30 +41,35 @@ function PluginRow({ plugin, props }: { plugin: InstalledPlugin; props: Props })
   const count = plugin.toolCount ?? plugin.tools?.length ?? 0;
   const name = pluginName(plugin);
   return (
+    // The name is the row's button; its hit area stretches over the whole row, and the checkbox
+    // and the configure button sit above it, so no control is nested in another.
     <div
-      data-row
-      tabIndex={0}
-      role="button"
       data-testid={`plugin-row-${plugin.pluginId}`}
-      onClick={() => props.onOpen(plugin)}
-      onKeyDown={(e) => {
-        if (e.key === 'Enter') props.onOpen(plugin);
-        moveFocus(e);
-      }}
       style={{ height: ROW_HEIGHT }}
-      className={`flex items-center gap-3 border-b border-slate-800 px-3 ${props.highlighted === plugin.pluginId ? 'bg-sky-900/40' : ''}`}
+      className={`relative flex items-center gap-3 border-b border-slate-800 px-3 ${props.highlighted === plugin.pluginId ? 'bg-sky-900/40' : ''}`}
     >
       <input
         type="checkbox"
         checked={props.selected.has(plugin.pluginId)}
-        onClick={(e) => e.stopPropagation()}
         onChange={() => props.onToggleSelect(plugin.pluginId)}
         aria-label={t('plugins.row.select', 'Select {{name}}', { name })}
+        className="relative z-10"
       />
       <div className="min-w-0 flex-1">
         <div className="flex items-center gap-2">
-          <span className="font-medium">{name}</span>
-          <span className="text-xs text-slate-400">{plugin.pluginId}</span>
+          <button
+            type="button"
+            data-row
+            onClick={() => props.onOpen(plugin)}
+            onKeyDown={moveFocus}
+            aria-describedby={`plugin-id-${plugin.pluginId}`}
+            className="text-left font-medium after:absolute after:inset-0 after:content-[''] focus-visible:outline-none focus-visible:after:ring-2 focus-visible:after:ring-sky-400"
+          >
+            {name}
+          </button>
+          <span id={`plugin-id-${plugin.pluginId}`} className="text-xs text-slate-400">
+            {plugin.pluginId}
+          </span>
         </div>
         <p className="truncate text-xs text-slate-400">{plugin.description}</p>
       </div>
@@ -76,11 +81,8 @@ function PluginRow({ plugin, props }: { plugin: InstalledPlugin; props: Props })
       )}
       <button
         type="button"
-        className="rounded border border-slate-700 px-2 py-0.5 text-xs"
-        onClick={(e) => {
-          e.stopPropagation();
-          void navigate(credentialsPath(plugin.pluginId));
-        }}
+        className="relative z-10 rounded border border-slate-700 px-2 py-0.5 text-xs"
+        onClick={() => void navigate(credentialsPath(plugin.pluginId))}
       >
         {status === 'connected'
           ? t('plugins.row.edit', 'Edit')
