@@ -12,6 +12,9 @@ import { server } from '../../testing/server';
 import { inOneHour, signIn } from '../../testing/session';
 import { AppLayout } from './AppLayout';
 
+// The menu and the welcome dialog load on demand; the first test to open one pays for it.
+const LAZY = { timeout: 5000 };
+
 function renderLayout(path = '/agents', { welcomed = true } = {}): ReturnType<typeof render> {
   signIn(inOneHour());
   if (welcomed) completeOnboardingTask('welcomed');
@@ -55,14 +58,14 @@ describe('AppLayout', () => {
     renderLayout();
     const opener = screen.getByRole('button', { name: 'Open menu' });
     await user.click(opener);
-    const menu = await screen.findByRole('dialog', { name: 'Menu' });
+    const menu = await screen.findByRole('dialog', { name: 'Menu' }, LAZY);
     // The page behind is out of reach while the menu is open.
     expect(screen.getAllByRole('complementary', { name: 'Sidebar' })).toHaveLength(1);
     expect(menu).toContainElement(screen.getByRole('complementary', { name: 'Sidebar' }));
     await user.click(within(menu).getByRole('link', { name: 'Topics' }));
     expect(screen.queryByRole('dialog', { name: 'Menu' })).not.toBeInTheDocument();
     await user.click(opener);
-    await user.click(await screen.findByRole('button', { name: 'Close menu' }));
+    await user.click(await screen.findByRole('button', { name: 'Close menu' }, LAZY));
     expect(screen.queryByRole('dialog', { name: 'Menu' })).not.toBeInTheDocument();
     await waitFor(() => expect(opener).toHaveFocus());
   });
@@ -111,7 +114,7 @@ describe('AppLayout', () => {
   it('greets a first launch with the welcome dialog until it is answered', async () => {
     const user = userEvent.setup();
     renderLayout('/agents', { welcomed: false });
-    const welcome = await screen.findByRole('dialog', { name: 'Welcome to Orvex' });
+    const welcome = await screen.findByRole('dialog', { name: 'Welcome to Orvex' }, LAZY);
     await user.click(within(welcome).getByRole('button', { name: 'Skip' }));
     expect(screen.queryByRole('dialog')).not.toBeInTheDocument();
     expect(screen.getByRole('button', { name: 'Collapse sidebar' })).toBeInTheDocument();

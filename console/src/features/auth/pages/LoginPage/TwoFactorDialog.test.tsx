@@ -56,7 +56,8 @@ async function openDialog(): Promise<ReturnType<typeof userEvent.setup>> {
   await user.type(screen.getByLabelText('Username'), 'ada');
   await user.type(screen.getByLabelText('Password'), 'secret-password');
   await user.click(screen.getByRole('button', { name: 'Sign in' }));
-  await screen.findByRole('dialog', { name: 'Two-factor authentication' });
+  // The dialog's module loads on demand; the first test pays for it.
+  await screen.findByRole('dialog', { name: 'Two-factor authentication' }, { timeout: 5000 });
   expect(screen.getByTestId('where')).toHaveTextContent('/login');
   return user;
 }
