@@ -1,4 +1,5 @@
 import '@testing-library/jest-dom/vitest';
+import { notifyManager } from '@tanstack/react-query';
 import { cleanup } from '@testing-library/react';
 import i18n from 'i18next';
 import { initReactI18next } from 'react-i18next';
@@ -17,6 +18,10 @@ void i18n.use(initReactI18next).init({
   showSupportNotice: false,
   react: { useSuspense: false },
 });
+
+// Query results reach components on a microtask instead of a real timer, so a test that drives
+// fake timers sees each answer before its next step.
+notifyManager.setScheduler(queueMicrotask);
 
 beforeAll(() => server.listen({ onUnhandledRequest: 'error' }));
 afterEach(() => {

@@ -1,9 +1,10 @@
-import { act, render, screen } from '@testing-library/react';
+import { act, screen } from '@testing-library/react';
 import { http, HttpResponse } from 'msw';
 import { MemoryRouter } from 'react-router';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { App } from '../App';
 import { server } from '../../testing/server';
+import { renderWithProviders } from '../../testing/render';
 
 type Answer = 'ok' | 'down' | 'error500';
 
@@ -21,7 +22,7 @@ function serve(answers: Answer[]): void {
 }
 
 async function probes(count: number): Promise<void> {
-  render(
+  renderWithProviders(
     <MemoryRouter initialEntries={['/login']}>
       <App />
     </MemoryRouter>,

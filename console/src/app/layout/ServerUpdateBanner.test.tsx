@@ -1,9 +1,10 @@
-import { render, screen } from '@testing-library/react';
+import { screen } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { http, HttpResponse } from 'msw';
 import { describe, expect, it } from 'vitest';
 import { server } from '../../testing/server';
 import { ServerUpdateBanner } from './ServerUpdateBanner';
+import { renderWithProviders } from '../../testing/render';
 
 function answer(body: Record<string, unknown>, status = 200): void {
   server.use(http.get('*/api/orvex/updates/check', () => HttpResponse.json(body, { status })));
@@ -17,7 +18,7 @@ describe('server update banner', () => {
       currentVersion: '2.7.9',
       releaseUrl: 'https://example.test/r',
     });
-    const { unmount } = render(<ServerUpdateBanner />);
+    const { unmount } = renderWithProviders(<ServerUpdateBanner />);
     const banner = await screen.findByRole('status');
     expect(banner).toHaveTextContent(
       'A new Orvex release is available: 2.8.0 — you are on 2.7.9 · See release notes',
@@ -30,7 +31,7 @@ describe('server update banner', () => {
     expect(screen.queryByRole('status')).toBeNull();
     expect(window.localStorage.getItem('orvex.update.dismissed')).toBe('2.8.0');
     unmount();
-    render(<ServerUpdateBanner />);
+    renderWithProviders(<ServerUpdateBanner />);
     await new Promise((resolve) => setTimeout(resolve, 50));
     expect(screen.queryByRole('status')).toBeNull();
   });
@@ -41,14 +42,14 @@ describe('server update banner', () => {
     [{ error: 'offline' }, 503],
   ])('stays hidden for %j (%i)', async (body, status) => {
     answer(body, status);
-    render(<ServerUpdateBanner />);
+    renderWithProviders(<ServerUpdateBanner />);
     await new Promise((resolve) => setTimeout(resolve, 50));
     expect(screen.queryByRole('status')).toBeNull();
   });
 
   it('leaves out the link without a release address', async () => {
     answer({ updateAvailable: true, latestVersion: '2.8.1', currentVersion: '2.7.9' });
-    render(<ServerUpdateBanner />);
+    renderWithProviders(<ServerUpdateBanner />);
     expect(await screen.findByRole('status')).not.toHaveTextContent('·');
     expect(screen.queryByRole('link')).toBeNull();
   });

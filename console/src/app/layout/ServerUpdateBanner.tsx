@@ -1,17 +1,11 @@
-import { useEffect, useState, type ReactElement } from 'react';
+import { useState, type ReactElement } from 'react';
 import { useTranslation } from 'react-i18next';
 import { X } from 'lucide-react';
-import { apiGet } from '../../lib/http/client';
+import { useQuery } from '@tanstack/react-query';
+import { fetchUpdateCheck, updateKeys } from '../../features/updates/api/updates';
 import { readStorage, writeStorage } from '../../lib/storage';
 
 const DISMISSED_KEY = 'orvex.update.dismissed';
-
-interface UpdateCheck {
-  updateAvailable?: unknown;
-  latestVersion?: unknown;
-  currentVersion?: unknown;
-  releaseUrl?: unknown;
-}
 
 interface Notice {
   latest: string;
@@ -21,34 +15,27 @@ interface Notice {
 
 export function ServerUpdateBanner(): ReactElement | null {
   const { t } = useTranslation();
-  const [notice, setNotice] = useState<Notice | null>(null);
-  useEffect(() => {
-    let alive = true;
-    apiGet<UpdateCheck>('/orvex/updates/check').then(
-      (answer) => {
-        const latest = answer.latestVersion;
-        if (!alive || !answer.updateAvailable || typeof latest !== 'string' || latest === '')
-          return;
-        if (readStorage(DISMISSED_KEY) === latest) return;
-        setNotice({
-          latest,
-          current: typeof answer.currentVersion === 'string' ? answer.currentVersion : '',
-          releaseUrl:
-            typeof answer.releaseUrl === 'string' && answer.releaseUrl !== ''
-              ? answer.releaseUrl
-              : null,
-        });
-      },
-      () => undefined, // a background read: stay hidden
-    );
-    return () => {
-      alive = false;
-    };
-  }, []);
+  const { data: answer } = useQuery({
+    queryKey: updateKeys.check(),
+    queryFn: ({ signal }) => fetchUpdateCheck(signal),
+  });
+  // Dismissing hides this release until a newer one is out.
+  const [dismissed, setDismissed] = useState(() => readStorage(DISMISSED_KEY));
+  const notice: Notice | null =
+    answer &&
+    answer.updateAvailable &&
+    answer.latestVersion !== '' &&
+    dismissed !== answer.latestVersion
+      ? {
+          latest: answer.latestVersion,
+          current: answer.currentVersion,
+          releaseUrl: answer.releaseUrl,
+        }
+      : null;
   if (notice === null) return null;
   const onDismiss = (): void => {
     writeStorage(DISMISSED_KEY, notice.latest);
-    setNotice(null);
+    setDismissed(notice.latest);
   };
   return (
     <div

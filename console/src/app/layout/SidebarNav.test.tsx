@@ -1,4 +1,4 @@
-import { render, screen, waitFor, within } from '@testing-library/react';
+import { screen, waitFor, within } from '@testing-library/react';
 import { http, HttpResponse } from 'msw';
 import { MemoryRouter } from 'react-router';
 import { describe, expect, it } from 'vitest';
@@ -6,10 +6,11 @@ import { server } from '../../testing/server';
 import { inOneHour, signIn, userWithRoles } from '../../testing/session';
 import { SidebarNav } from './SidebarNav';
 import type { SessionUser } from '../../lib/session/authStore';
+import { renderWithProviders } from '../../testing/render';
 
 function renderNav(user: SessionUser, path = '/'): void {
   signIn(inOneHour(), user);
-  render(
+  renderWithProviders(
     <MemoryRouter initialEntries={[path]}>
       <SidebarNav collapsed={false} onNavigate={() => undefined} />
     </MemoryRouter>,

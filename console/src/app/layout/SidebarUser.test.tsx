@@ -1,4 +1,4 @@
-import { render, screen, waitFor } from '@testing-library/react';
+import { screen, waitFor } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { http, HttpResponse } from 'msw';
 import type { ReactElement } from 'react';
@@ -10,6 +10,7 @@ import { server } from '../../testing/server';
 import { inOneHour, signIn, userWithRoles } from '../../testing/session';
 import { OrgSwitcher } from './OrgSwitcher';
 import { UserBlock } from './UserBlock';
+import { renderWithProviders } from '../../testing/render';
 
 function Where(): ReactElement {
   return <output data-testid="where">{useLocation().pathname}</output>;
@@ -34,7 +35,7 @@ describe('organisation switcher', () => {
         HttpResponse.json({ accessToken: next, activeOrg: orgs[1] }),
       ),
     );
-    render(<OrgSwitcher collapsed={false} />);
+    renderWithProviders(<OrgSwitcher collapsed={false} />);
     await userEvent
       .setup()
       .selectOptions(screen.getByRole('combobox', { name: 'Organisation' }), 'o2');
@@ -48,12 +49,12 @@ describe('organisation switcher', () => {
       activeOrg: { id: 'o1', name: 'Solo' },
       organizations: [],
     });
-    const { unmount } = render(<OrgSwitcher collapsed={false} />);
+    const { unmount } = renderWithProviders(<OrgSwitcher collapsed={false} />);
     expect(screen.getByText('Solo')).toBeInTheDocument();
     expect(screen.queryByRole('combobox')).toBeNull();
     unmount();
     signIn(inOneHour(), userWithRoles(['ADMIN']));
-    const { container } = render(<OrgSwitcher collapsed={false} />);
+    const { container } = renderWithProviders(<OrgSwitcher collapsed={false} />);
     expect(container).toBeEmptyDOMElement();
   });
 });
@@ -65,7 +66,7 @@ describe('user block', () => {
     [['MEMBER'], '', '?', 'Member'],
   ])('roles %j, name "%s" → %s, %s', (roles, name, initial, label) => {
     signIn(inOneHour(), userWithRoles(roles, name));
-    render(
+    renderWithProviders(
       <MemoryRouter>
         <UserBlock collapsed={false} />
       </MemoryRouter>,
@@ -76,7 +77,7 @@ describe('user block', () => {
 
   it('signs out to the sign-in page and forgets the session', async () => {
     signIn(inOneHour(), userWithRoles(['ADMIN']));
-    render(
+    renderWithProviders(
       <MemoryRouter initialEntries={['/agents']}>
         <UserBlock collapsed={false} />
         <Where />

@@ -1,9 +1,9 @@
 import { useEffect } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useLocation } from 'react-router';
-import { useQueryClient } from '@tanstack/react-query';
+import { useQuery, useQueryClient } from '@tanstack/react-query';
 import { useAuthStore } from '../../lib/session/authStore';
-import { apiGet } from '../../lib/http/client';
+import { fetchServerLanguage, serverKeys } from '../api/serverInfo';
 import { startLiveStream, stopLiveStream, subscribeLiveEvents } from '../../lib/live/liveChannel';
 import { cancelScheduledRefresh, scheduleTokenRefresh } from '../../lib/http/tokenRefresh';
 import { chooseLanguage, LOCALE_STORAGE_KEY } from '../../lib/language';
@@ -36,27 +36,19 @@ export function useTokenRefreshSchedule(): void {
 /** Stored choice first, then the server's setting, then the browser. */
 export function useLayoutLanguage(): void {
   const { i18n } = useTranslation();
+  const { data: serverLanguage, isFetched } = useQuery({
+    queryKey: serverKeys.settings(),
+    queryFn: ({ signal }) => fetchServerLanguage(signal),
+  });
   useEffect(() => {
-    let alive = true;
-    const apply = (serverLanguage: string | null): void => {
-      const wanted = chooseLanguage(
-        readStorage(LOCALE_STORAGE_KEY),
-        serverLanguage,
-        navigator.language,
-      );
-      if (alive && wanted !== i18n.language) void i18n.changeLanguage(wanted);
-    };
-    apiGet<{ general?: { language?: unknown } }>('/orvex/settings').then(
-      (settings) => {
-        const language = settings.general?.language;
-        apply(typeof language === 'string' ? language : null);
-      },
-      () => apply(null),
+    if (!isFetched) return;
+    const wanted = chooseLanguage(
+      readStorage(LOCALE_STORAGE_KEY),
+      serverLanguage ?? null,
+      navigator.language,
     );
-    return () => {
-      alive = false;
-    };
-  }, [i18n]);
+    if (wanted !== i18n.language) void i18n.changeLanguage(wanted);
+  }, [i18n, isFetched, serverLanguage]);
 }
 
 export function useOnboardingMarks(): void {

@@ -1,4 +1,4 @@
-import { render, screen } from '@testing-library/react';
+import { screen } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { http, HttpResponse } from 'msw';
 import { describe, expect, it, vi } from 'vitest';
@@ -6,6 +6,7 @@ import { server } from '../../../testing/server';
 import AboutModal, { formatBuildTime } from './AboutModal';
 import { ReleaseNotesDialog } from './ReleaseNotesDialog';
 import { formatReleaseDate } from './releaseHistory';
+import { renderWithProviders } from '../../../testing/render';
 
 describe('About dialog', () => {
   it.each([
@@ -19,7 +20,7 @@ describe('About dialog', () => {
     [{ error: 'down' }, 500, 'unavailable', null],
   ])('server answer %j (%i) shows %s', async (answer, status, serverText, built) => {
     server.use(http.get('*/api/orvex/version', () => HttpResponse.json(answer, { status })));
-    render(<AboutModal onClose={() => undefined} />);
+    renderWithProviders(<AboutModal onClose={() => undefined} />);
     expect(screen.getByTestId('about-App version')).toHaveTextContent('v 2.7.9');
     expect(await screen.findByText(serverText)).toBeInTheDocument();
     if (built) expect(screen.getByTestId('about-Built')).toHaveTextContent(built);
@@ -29,7 +30,7 @@ describe('About dialog', () => {
   it('closes on Escape and opens the release notes', async () => {
     const user = userEvent.setup();
     const onClose = vi.fn();
-    render(<AboutModal onClose={onClose} />);
+    renderWithProviders(<AboutModal onClose={onClose} />);
     await user.click(screen.getByRole('button', { name: 'Release notes' }));
     expect(screen.getByRole('dialog', { name: 'Release notes' })).toHaveTextContent(
       "What's new in Kestravane Orvex",
@@ -41,10 +42,12 @@ describe('About dialog', () => {
   });
 
   it('shows the empty release history and only non-empty lists', () => {
-    const { unmount } = render(<ReleaseNotesDialog onClose={() => undefined} releases={[]} />);
+    const { unmount } = renderWithProviders(
+      <ReleaseNotesDialog onClose={() => undefined} releases={[]} />,
+    );
     expect(screen.getByText('No release notes yet.')).toBeInTheDocument();
     unmount();
-    render(
+    renderWithProviders(
       <ReleaseNotesDialog
         onClose={() => undefined}
         releases={[{ version: '1.0.0', date: '2026-07-10', summary: 'First', fixed: ['A bug'] }]}

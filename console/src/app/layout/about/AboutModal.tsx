@@ -1,18 +1,13 @@
-import { useEffect, useState, type ReactElement } from 'react';
+import { useState, type ReactElement } from 'react';
 import { useTranslation } from 'react-i18next';
-import { apiGet } from '../../../lib/http/client';
+import { useQuery } from '@tanstack/react-query';
+import { fetchServerVersion, serverKeys, type ServerVersion } from '../../api/serverInfo';
 import { Modal } from '../../../shared/ui/Modal';
 import { openExternal } from '../../../desktop/openExternal';
 import { CONSOLE_VERSION } from '../../../lib/consoleVersion';
 import { DOCUMENTATION_URL } from '../../../lib/vendorLinks';
 import { ReleaseNotesDialog } from './ReleaseNotesDialog';
 import { VerifyInstallDialog } from './VerifyInstallDialog';
-
-interface ServerVersion {
-  version?: unknown;
-  dev?: unknown;
-  buildTimestamp?: unknown;
-}
 
 type ServerState = { kind: 'loading' } | { kind: 'failed' } | { kind: 'ok'; answer: ServerVersion };
 
@@ -36,18 +31,12 @@ function Row({ label, value }: { label: string; value: string }): ReactElement {
 }
 
 function useServerVersion(): ServerState {
-  const [state, setState] = useState<ServerState>({ kind: 'loading' });
-  useEffect(() => {
-    let alive = true;
-    apiGet<ServerVersion>('/orvex/version').then(
-      (answer) => alive && setState({ kind: 'ok', answer }),
-      () => alive && setState({ kind: 'failed' }),
-    );
-    return () => {
-      alive = false;
-    };
-  }, []);
-  return state;
+  const query = useQuery({
+    queryKey: serverKeys.version(),
+    queryFn: ({ signal }) => fetchServerVersion(signal),
+  });
+  if (query.isError) return { kind: 'failed' };
+  return query.isSuccess ? { kind: 'ok', answer: query.data } : { kind: 'loading' };
 }
 
 export default function AboutModal({ onClose }: { onClose: () => void }): ReactElement {
