@@ -14,7 +14,8 @@ const featureImports = {
   // The plugin palette reads the installed plugins and packs and searches them like the plugin pages.
   canvas: ['agents', 'pipelines', 'plugins', 'schedules'],
   dashboard: ['agents', 'onboarding'],
-  onboarding: [],
+  // "Build my first agent" creates one.
+  onboarding: ['agents'],
   // The monitor lists each pipeline's agents.
   pipelines: ['agents'],
   plugins: [],

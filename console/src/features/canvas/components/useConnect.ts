@@ -1,6 +1,6 @@
 import { useCallback } from 'react';
 import { useTranslation } from 'react-i18next';
-import { apiPut } from '../../../lib/http/client';
+import { updateAgent } from '../../agents/api/agents';
 import { rebindsForEdge } from '../model/agentRebind';
 import { outputTopicOf } from '../model/connectionRules';
 import type { Agent } from '../../agents/model/agentRecord';
@@ -26,7 +26,7 @@ export function useConnect(
       void Promise.all(
         plan.map(async (r) => {
           try {
-            await apiPut(`/orvex/agents/${encodeURIComponent(r.agent.id)}`, r.body);
+            await updateAgent(r.agent.id, r.body);
           } catch (e) {
             const message = e instanceof Error ? e.message : String(e);
             const values = { agent: r.agent.name, topic: r.topic, message };

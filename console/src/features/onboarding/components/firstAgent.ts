@@ -1,4 +1,4 @@
-import { apiPost } from '../../../lib/http/client';
+import { createAgent } from '../../agents/api/agents';
 
 /** The agent that "Build my first agent" creates: a rule-based agent with no rules yet. */
 export const FIRST_AGENT_BODY = {
@@ -15,7 +15,7 @@ export const FIRST_AGENT_BODY = {
  */
 export async function createFirstAgent(): Promise<{ created: boolean; path: string }> {
   try {
-    const answer = await apiPost<{ id?: unknown } | null>('/orvex/agents', FIRST_AGENT_BODY);
+    const answer = await createAgent(FIRST_AGENT_BODY);
     const id = answer?.id;
     const hasId = (typeof id === 'string' && id !== '') || typeof id === 'number';
     return { created: true, path: hasId ? `/agents/${String(id)}` : '/agents' };

@@ -1,4 +1,3 @@
-import { apiGet, apiPost } from '../../../lib/http/client';
 import {
   readSessionItem,
   removeSessionItem,
@@ -27,25 +26,6 @@ export interface Playbook {
   displayName?: string;
   hasVerify?: boolean;
   steps: PlaybookStep[];
-}
-
-export async function fetchPlaybook(pluginId: string): Promise<Playbook> {
-  const answer = await apiGet<{ playbook?: Playbook }>(
-    `/orvex/credentials/playbooks/${encodeURIComponent(pluginId)}`,
-  );
-  if (!answer?.playbook) throw new Error('No playbook in the answer');
-  return { ...answer.playbook, steps: answer.playbook.steps ?? [] };
-}
-
-export function submitPlaybook(
-  pluginId: string,
-  captured: Record<string, string>,
-  runVerify: boolean,
-): Promise<{ verifyStatus?: string }> {
-  return apiPost(`/orvex/credentials/playbooks/${encodeURIComponent(pluginId)}/submit`, {
-    captured,
-    runVerify,
-  });
 }
 
 export type FieldErrorText =

@@ -1,6 +1,6 @@
 import { useState, type ReactElement } from 'react';
 import { useTranslation } from 'react-i18next';
-import { apiPost } from '../../../../lib/http/client';
+import { saveTemplate } from '../../api/templates';
 import { canvasToTemplateNodes, copyName } from '../../model/templateDraft';
 import { TemplateSaveDialog } from '../../components/TemplateSaveDialog';
 import { useCanvasStore } from '../../components/useCanvasStore';
@@ -18,7 +18,7 @@ function SaveTemplateDialog({ onClose }: { onClose: () => void }): ReactElement 
           : null
       }
       save={({ name }) =>
-        apiPost('/orvex/templates', {
+        saveTemplate({
           id: name,
           name,
           description: draft?.description ?? '',

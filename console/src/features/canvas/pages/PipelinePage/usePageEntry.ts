@@ -1,8 +1,8 @@
 import { useEffect, useRef } from 'react';
 import { useLocation, useNavigate, useParams } from 'react-router';
 import { useTranslation } from 'react-i18next';
-import { apiGet } from '../../../../lib/http/client';
-import { templateToCanvas, type Template } from '../../model/templateDraft';
+import { fetchTemplate } from '../../api/templates';
+import { templateToCanvas } from '../../model/templateDraft';
 import type { PipelineRecord } from '../../../pipelines/api/pipelines';
 import { useCanvasStore } from '../../components/useCanvasStore';
 import { showToast } from '../../../../shared/toast/useToastStore';
@@ -73,7 +73,7 @@ interface Deps {
 
 async function openTemplate(id: string, t: ReturnType<typeof useTranslation>['t']): Promise<void> {
   try {
-    const template = await apiGet<Template>(`/orvex/templates/${encodeURIComponent(id)}`);
+    const template = await fetchTemplate(id);
     const graph = templateToCanvas({ ...template, id: template.id ?? id });
     useCanvasStore.getState().load(graph, {
       templateDraft: {

@@ -4,12 +4,11 @@ import { Modal } from '../../../../shared/ui/Modal';
 import { showToast } from '../../../../shared/toast/useToastStore';
 import {
   clearWizardPosition,
-  fetchPlaybook,
   loadWizardPosition,
   saveWizardPosition,
-  submitPlaybook,
   type Playbook,
 } from '../../model/credentialPlaybook';
+import { fetchPlaybook, submitPlaybook } from '../../api/credentialPlaybooks';
 import type { InstallRow, Pack } from '../../api/workspacePacks';
 import { PlaybookSteps } from './PlaybookSteps';
 
