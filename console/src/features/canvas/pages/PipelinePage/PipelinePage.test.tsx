@@ -60,7 +60,8 @@ describe('PipelinePage', () => {
     const dialog = await screen.findByRole('dialog', { name: 'New pipeline' });
     expect(screen.getByTestId('palette-source-kafka')).toHaveTextContent('Kafka Consumer');
     expect(await screen.findByTestId('palette-plugin-github')).toBeInTheDocument();
-    expect(screen.getByRole('link', { name: 'Focus with a pack →' })).toHaveAttribute(
+    // The palette sits behind the naming dialog, out of reach of assistive technology meanwhile.
+    expect(screen.getByRole('link', { name: 'Focus with a pack →', hidden: true })).toHaveAttribute(
       'href',
       '/pipelines/workspace',
     );
