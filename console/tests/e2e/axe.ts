@@ -45,27 +45,24 @@ export class AxeWatch {
 
   private async scan(): Promise<void> {
     if (this.page.isClosed()) return;
-    const url = new URL(this.page.url());
-    if (url.protocol === 'about:') return;
+    if (new URL(this.page.url()).protocol === 'about:') return;
     try {
-      const results = await new AxeBuilder({ page: this.page }).withTags(TAGS).analyze();
-      for (const violation of results.violations) {
-        if (!FAILING_IMPACTS.has(violation.impact ?? '')) continue;
-        for (const node of violation.nodes) {
-          const target = node.target.map(String).join(' ');
-          this.findings.set(`${violation.id} ${target}`, {
-            url: url.pathname + url.search,
-            rule: violation.id,
-            impact: violation.impact ?? '',
-            target,
-            help: violation.help,
-          });
-        }
-      }
+      for (const finding of await axeFindings(this.page))
+        this.findings.set(`${finding.rule} ${finding.target}`, finding);
     } catch (error) {
       // A navigation during the scan destroys its context; the next settle scans the new page.
       if (!/context was destroyed|Target .*closed|navigat/i.test(String(error))) throw error;
     }
+  }
+
+  /** Checks the page as it is now (e.g. with a dialog open), in turn with the other scans. */
+  check(): Promise<AxeFinding[]> {
+    const run = this.queue.then(() => axeFindings(this.page));
+    this.queue = run.then(
+      (found) => found.forEach((f) => this.findings.set(`${f.rule} ${f.target}`, f)),
+      () => undefined,
+    );
+    return run;
   }
 
   /** The final scan; returns every serious or critical finding of the test. */
@@ -75,6 +72,23 @@ export class AxeWatch {
     await this.enqueueScan();
     return [...this.findings.values()];
   }
+}
+
+/** The serious and critical violations on the page as it is now. */
+export async function axeFindings(page: Page): Promise<AxeFinding[]> {
+  const url = new URL(page.url());
+  const results = await new AxeBuilder({ page }).withTags(TAGS).analyze();
+  return results.violations
+    .filter((violation) => FAILING_IMPACTS.has(violation.impact ?? ''))
+    .flatMap((violation) =>
+      violation.nodes.map((node) => ({
+        url: url.pathname + url.search,
+        rule: violation.id,
+        impact: violation.impact ?? '',
+        target: node.target.map(String).join(' '),
+        help: violation.help,
+      })),
+    );
 }
 
 export function describeFindings(findings: readonly AxeFinding[]): string {

@@ -12,21 +12,24 @@ export interface Session {
   organizations: { id: string; name: string }[];
 }
 
-export const test = base.extend<{ orvex: StandInServer }>({
+export const test = base.extend<{ orvex: StandInServer; axe: AxeWatch }>({
   // Every page a test visits is checked with axe; serious or critical violations fail the test.
-  // The page depends on the server so that the last check runs while the server still answers.
-  page: async ({ page, orvex: _orvex }, use, testInfo) => {
-    const watch = new AxeWatch(page);
-    await use(page);
-    if (testInfo.status !== testInfo.expectedStatus) return;
-    const findings = await watch.finish();
-    if (findings.length === 0) return;
-    await testInfo.attach('axe-violations', {
-      body: JSON.stringify(findings, null, 2),
-      contentType: 'application/json',
-    });
-    throw new Error(describeFindings(findings));
-  },
+  // It needs the server so that the last check runs while the server still answers.
+  axe: [
+    async ({ page, orvex: _orvex }, use, testInfo) => {
+      const watch = new AxeWatch(page);
+      await use(watch);
+      if (testInfo.status !== testInfo.expectedStatus) return;
+      const findings = await watch.finish();
+      if (findings.length === 0) return;
+      await testInfo.attach('axe-violations', {
+        body: JSON.stringify(findings, null, 2),
+        contentType: 'application/json',
+      });
+      throw new Error(describeFindings(findings));
+    },
+    { auto: true },
+  ],
   orvex: async ({}, use) => {
     const server = new StandInServer();
     try {
