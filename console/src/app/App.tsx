@@ -1,9 +1,14 @@
-import type { ReactElement } from 'react';
+import { lazy, Suspense, type ReactElement } from 'react';
+import { isDesktopShell } from '../desktop/bridge';
 import { DesktopIntegration } from '../desktop/DesktopIntegration';
-import { DesktopUpdateBanner } from '../desktop/DesktopUpdateBanner';
 import { BackendStatusBanner } from './layout/BackendStatusBanner';
 import { useBackendStatus } from './layout/useBackendStatus';
 import { AppRoutes } from './routes';
+
+// Only the desktop shell offers desktop updates; a browser never loads the banner.
+const DesktopUpdateBanner = lazy(async () => ({
+  default: (await import('../desktop/DesktopUpdateBanner')).DesktopUpdateBanner,
+}));
 
 export function App(): ReactElement {
   const backend = useBackendStatus();
@@ -11,7 +16,11 @@ export function App(): ReactElement {
     <>
       <DesktopIntegration />
       {backend === 'unreachable' ? <BackendStatusBanner /> : null}
-      <DesktopUpdateBanner />
+      {isDesktopShell() ? (
+        <Suspense fallback={null}>
+          <DesktopUpdateBanner />
+        </Suspense>
+      ) : null}
       <AppRoutes />
     </>
   );

@@ -1,4 +1,4 @@
-import { act, render, screen } from '@testing-library/react';
+import { act, render, screen, waitFor } from '@testing-library/react';
 import { MemoryRouter, Route, Routes, useLocation } from 'react-router';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { DesktopIntegration } from './DesktopIntegration';
@@ -61,9 +61,10 @@ describe('DesktopIntegration', () => {
     window.localStorage.setItem(DEFERRED_VERSION_KEY, '2.8.0');
     const bridge = installFakeBridge({ orvex_check_update: answer });
     mount();
+    // The update flow is loaded on demand, so the check starts a moment after mounting.
+    await waitFor(() => expect(bridge.invoke).toHaveBeenCalledWith('orvex_check_update', {}));
     await flush();
     expect(window.localStorage.getItem(DEFERRED_VERSION_KEY)).toBeNull();
-    expect(bridge.invoke).toHaveBeenCalledWith('orvex_check_update', {});
     expect(alerts).toEqual([]);
   });
 

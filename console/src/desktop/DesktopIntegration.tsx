@@ -4,9 +4,12 @@ import { isDesktopShell } from './bridge';
 import { followDeepLink } from './deepLinks';
 import { installLinkCapture } from './linkCapture';
 import { openExternal } from './openExternal';
-import { runUpdateCheck } from './runUpdateCheck';
 import { listenToShell } from './shellEvents';
 import { takeDeferredVersion } from './updateStorage';
+
+// The update flow loads when the shell asks for it, not with the first page.
+const runUpdateCheck = async (options?: { silent?: boolean }): Promise<unknown> =>
+  (await import('./runUpdateCheck')).runUpdateCheck(options);
 
 /** Link capture, the page-global opener, the deferred install and the shell's events. */
 export function DesktopIntegration(): null {

@@ -1,9 +1,6 @@
-import { useMemo, type ReactElement } from 'react';
+import { lazy, Suspense, useMemo, type ReactElement } from 'react';
 import { useTranslation } from 'react-i18next';
 import { RefreshCw } from 'lucide-react';
-import { ClusterHealthBanner } from '../../components/ClusterHealthBanner';
-import { OnboardingChecklist } from '../../components/OnboardingChecklist';
-import { StreamingAgentsTile } from '../../components/StreamingAgentsTile';
 import { AgentList } from './AgentList';
 import { isRunning } from './dashboardData';
 import { Greeting } from './Greeting';
@@ -12,6 +9,18 @@ import { QuickChat } from './QuickChat';
 import { RecentActivity } from './RecentActivity';
 import { StatCards } from './StatCards';
 import { useDashboardData } from './useDashboardData';
+
+// Tiles that show only where the server has the feature or the user has steps left load on their
+// own, after the first render.
+const ClusterHealthBanner = lazy(async () => ({
+  default: (await import('../../components/ClusterHealthBanner')).ClusterHealthBanner,
+}));
+const OnboardingChecklist = lazy(async () => ({
+  default: (await import('../../components/OnboardingChecklist')).OnboardingChecklist,
+}));
+const StreamingAgentsTile = lazy(async () => ({
+  default: (await import('../../components/StreamingAgentsTile')).StreamingAgentsTile,
+}));
 
 function LoadError({ onRetry }: { onRetry: () => void }): ReactElement {
   const { t } = useTranslation();
@@ -41,8 +50,10 @@ export function DashboardPage(): ReactElement {
   const running = agents.filter(isRunning).length;
   return (
     <div className="mx-auto flex max-w-7xl flex-col gap-6 p-6">
-      <OnboardingChecklist agentCount={agents.length} />
-      <ClusterHealthBanner />
+      <Suspense fallback={null}>
+        <OnboardingChecklist agentCount={agents.length} />
+        <ClusterHealthBanner />
+      </Suspense>
       {failed ? <LoadError onRetry={reload} /> : null}
       <Greeting agentCount={agents.length} runningCount={running} />
       <StatCards
@@ -57,7 +68,9 @@ export function DashboardPage(): ReactElement {
         <RecentActivity events={events} />
         <AgentList agents={agents} />
       </div>
-      <StreamingAgentsTile />
+      <Suspense fallback={null}>
+        <StreamingAgentsTile />
+      </Suspense>
       <QuickChat />
     </div>
   );
