@@ -6,9 +6,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include "app_config.h"
-#include "asset.h"
-#include "table.h"
+#include "config/app_config.h"
+#include "bundle/asset.h"
+#include "bundle/table.h"
 
 namespace {
 

@@ -1,11 +1,12 @@
-#include "asset.h"
+#include "bundle/asset.h"
 
 #include <brotli/decode.h>
 
-#include "csp.h"
-#include "logging.h"
-#include "mime.h"
-#include "text.h"
+#include "bundle/csp.h"
+#include "bundle/mime.h"
+#include "core/logging.h"
+#include "core/text.h"
+#include "core/url.h"
 
 namespace orvex::bundle {
 namespace {
@@ -32,12 +33,9 @@ const Entry* find_with_fallbacks(const Table& table, const std::string& path) {
 } // namespace
 
 std::string scheme_url_path(std::string_view uri) {
-    const auto scheme_end = uri.find("://");
-    std::string_view rest = scheme_end == std::string_view::npos ? uri : uri.substr(scheme_end + 3);
-    const auto path_start = rest.find('/');
-    if (path_start == std::string_view::npos) return "/";
-    rest = rest.substr(path_start);
-    return std::string(rest.substr(0, rest.find_first_of("?#")));
+    const auto url = split_url(uri);
+    if (!url || !url->has_authority || url->path.empty()) return "/";
+    return std::string(url->path);
 }
 
 std::string percent_decode(std::string_view text) {

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "nonce.h"
-#include "table.h"
+#include "bundle/nonce.h"
+#include "bundle/table.h"
 
 namespace orvex::bundle {
 

@@ -1,4 +1,4 @@
-#include "csp.h"
+#include "bundle/csp.h"
 
 #include <algorithm>
 

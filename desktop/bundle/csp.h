@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "nonce.h"
-#include "table.h"
+#include "bundle/nonce.h"
+#include "bundle/table.h"
 
 namespace orvex::bundle {
 

@@ -1,4 +1,4 @@
-#include "mime.h"
+#include "bundle/mime.h"
 
 #include <array>
 #include <cctype>

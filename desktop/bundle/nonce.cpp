@@ -1,4 +1,4 @@
-#include "nonce.h"
+#include "bundle/nonce.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -6,7 +6,7 @@
 
 #include <sys/random.h>
 
-#include "logging.h"
+#include "core/logging.h"
 
 namespace orvex::bundle {
 

@@ -8,7 +8,7 @@
 #include <span>
 #include <string_view>
 
-#include "perfect_hash.h"
+#include "bundle/perfect_hash.h"
 
 namespace orvex::bundle {
 

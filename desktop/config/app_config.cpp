@@ -1,7 +1,7 @@
-#include "app_config.h"
+#include "config/app_config.h"
 
 #include "build_settings.h"
-#include "build_stamp.h"
+#include "config/build_stamp.h"
 
 namespace orvex::config {
 

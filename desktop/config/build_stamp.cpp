@@ -1,4 +1,4 @@
-#include "build_stamp.h"
+#include "config/build_stamp.h"
 
 #if !defined(ORVEX_STAMP_VERSION) || !defined(ORVEX_STAMP_BUNDLE_KIND)
 #error "build_stamp.cpp is compiled with ORVEX_STAMP_VERSION and ORVEX_STAMP_BUNDLE_KIND"

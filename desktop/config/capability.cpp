@@ -1,7 +1,10 @@
-#include "capability.h"
+#include "config/capability.h"
 
 #include <algorithm>
 #include <array>
+#include <cctype>
+
+#include "core/url.h"
 
 namespace orvex::config {
 namespace {
@@ -132,28 +135,16 @@ const Capability& default_capability() {
 std::span<const std::string_view> opener_scope() { return opener_urls; }
 
 std::optional<PageUrl> parse_page_url(std::string_view url) {
-    const auto colon = url.find(':');
-    if (colon == std::string_view::npos || url.substr(colon, 3) != "://") return std::nullopt;
+    const auto parts = split_url(url);
+    if (!parts || !parts->has_authority || !lower_alpha_num(parts->scheme)) return std::nullopt;
+    if (!std::ranges::all_of(parts->port, [](char ch) { return ch >= '0' && ch <= '9'; })) return std::nullopt;
+    if (parts->host.empty()) return std::nullopt;
     PageUrl out;
-    out.scheme = std::string(url.substr(0, colon));
-    if (!lower_alpha_num(out.scheme)) return std::nullopt;
-    std::string_view rest = url.substr(colon + 3);
-    const auto end = rest.find_first_of("/?#");
-    std::string_view authority = rest.substr(0, end);
-    std::string_view tail = end == std::string_view::npos ? std::string_view{} : rest.substr(end);
-    if (const auto at = authority.rfind('@'); at != std::string_view::npos) {
-        out.has_userinfo = true;
-        authority = authority.substr(at + 1);
-    }
-    std::string_view host = authority;
-    if (const auto c = authority.rfind(':'); c != std::string_view::npos && authority.find(']', c) == std::string_view::npos) {
-        host = authority.substr(0, c);
-        out.port = std::string(authority.substr(c + 1));
-        if (!std::ranges::all_of(out.port, [](char ch) { return ch >= '0' && ch <= '9'; })) return std::nullopt;
-    }
-    if (host.empty()) return std::nullopt;
-    out.host = std::string(host);
-    out.path = std::string(tail.substr(0, tail.find('#')));
+    out.scheme = std::string(parts->scheme);
+    out.host = std::string(parts->host);
+    out.port = std::string(parts->port);
+    out.has_userinfo = parts->has_userinfo;
+    out.path = std::string(parts->path) + std::string(parts->query);
     if (out.path.empty() || out.path.front() != '/') out.path.insert(0, "/");
     return out;
 }
@@ -203,6 +194,19 @@ std::string scheme_cors_origin(const Capability& capability, std::string_view pa
     const bool remote_ok = std::ranges::any_of(capability.remote_urls, [&](auto p) { return glob_match(p, canonical(*page)); });
     if (!remote_ok) return "desktop://localhost";
     return page->scheme + "://" + page->host + (page->port.empty() ? "" : ":" + page->port);
+}
+
+bool opener_allows(std::string_view url) {
+    return std::ranges::any_of(opener_scope(), [&](auto pattern) { return glob_match(pattern, url); });
+}
+
+bool shell_open_allows(std::string_view path) {
+    for (const std::string_view prefix : {"mailto:", "tel:", "http://", "https://"}) {
+        if (!path.starts_with(prefix) || path.size() < prefix.size() + 2) continue;
+        const auto c = static_cast<unsigned char>(path[prefix.size()]);
+        if (std::isalnum(c) || c == '_') return true;
+    }
+    return false;
 }
 
 std::string refused_text(std::string_view command) {

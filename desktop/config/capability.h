@@ -28,6 +28,13 @@ const Capability& default_capability();
 // The URLs the opener may hand to the system ("mailto:*", "tel:*", "http://*", "https://*").
 std::span<const std::string_view> opener_scope();
 
+// Whether the opener may open `url` ("mailto:*", "tel:*", "http://*", "https://*").
+bool opener_allows(std::string_view url);
+
+// Whether the shell-open facility may open `path`: a web, mail or phone address with at least
+// one word character after the scheme.
+bool shell_open_allows(std::string_view path);
+
 // A page address taken apart: scheme, host, port (may be empty), path (with the query).
 struct PageUrl {
     std::string scheme, host, port, path;

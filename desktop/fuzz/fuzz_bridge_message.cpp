@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "capability.h"
-#include "platform/bridge_message.h"
+#include "config/capability.h"
+#include "core/bridge_message.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view message(reinterpret_cast<const char*>(data), size);

@@ -1,4 +1,4 @@
-#include "platform/child_process.h"
+#include "runtime/child_process.h"
 
 #include <csignal>
 #include <filesystem>

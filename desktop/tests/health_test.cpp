@@ -1,9 +1,9 @@
-#include "sidecar/health.h"
+#include "runtime/health.h"
 
 #include <gtest/gtest.h>
 
-#include "sidecar/launch.h"
-#include "sidecar/port.h"
+#include "runtime/launch.h"
+#include "core/port.h"
 #include "support/fake_server.h"
 #include "support/log_capture.h"
 #include "support/run_task.h"

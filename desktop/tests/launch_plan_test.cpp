@@ -1,4 +1,4 @@
-#include "sidecar/launch_plan.h"
+#include "core/launch_plan.h"
 
 #include <set>
 

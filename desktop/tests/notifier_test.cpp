@@ -1,4 +1,4 @@
-#include "platform/notifier.h"
+#include "runtime/notifier.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "sidecar/supervisor.h"
+#include "runtime/supervisor.h"
 
 #include <csignal>
 
 #include <gtest/gtest.h>
 
-#include "sidecar/launch.h"
-#include "sidecar/port.h"
-#include "sidecar/shutdown.h"
+#include "runtime/launch.h"
+#include "core/port.h"
+#include "runtime/shutdown.h"
 #include "support/fake_server.h"
 #include "support/log_capture.h"
 

@@ -1,5 +1,6 @@
-#include "window.h"
+#include "core/window.h"
 
+#include <algorithm>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -61,7 +62,9 @@ TEST(NavigateWindow, ReplacesTheLocationWithTheNormalisedUrl) {
 
 TEST(StartupError, IsTheFixedScript) {
     const auto script = orvex::startup_error_script();
-    EXPECT_EQ(script.size(), 667u);
+    // One template literal: nothing in the text ends it early or is evaluated inside it.
+    EXPECT_EQ(std::ranges::count(script, '`'), 2);
+    EXPECT_EQ(script.find("${"), std::string_view::npos);
     EXPECT_TRUE(script.starts_with("document.body.innerHTML = `<div style=\"font-family:system-ui;"));
     EXPECT_NE(script.find("<h1>Orvex Desktop &mdash; startup error</h1>"), std::string_view::npos);
     EXPECT_NE(script.find(R"(%APPDATA%\\Orvex Desktop\\logs\\)"), std::string_view::npos);

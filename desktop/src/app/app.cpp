@@ -1,21 +1,21 @@
-#include "app.h"
+#include "app/app.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <pthread.h>
 
-#include "app_config.h"
-#include "logging.h"
-#include "paths.h"
+#include "config/app_config.h"
+#include "core/logging.h"
+#include "core/paths.h"
 #include "platform/application.h"
 #include "platform/bridge.h"
-#include "scheme.h"
-#include "sidecar/launch.h"
-#include "sidecar/output_log.h"
-#include "sidecar/port.h"
-#include "sidecar/shutdown.h"
-#include "sidecar/supervisor.h"
-#include "tray/commands.h"
+#include "platform/scheme.h"
+#include "runtime/launch.h"
+#include "runtime/output_log.h"
+#include "core/port.h"
+#include "runtime/shutdown.h"
+#include "runtime/supervisor.h"
+#include "platform/commands.h"
 #include "tray/tray.h"
 #include "update/command_bindings.h"
 #include "update/guard.h"
@@ -91,6 +91,7 @@ std::expected<void, std::string> setup(platform::Application& app, const config:
 
     const std::uint16_t port = sidecar::pick_free_port(sidecar::preferred_port).value_or(sidecar::preferred_port);
     const std::string url = sidecar::base_url(port);
+    // "JVM sidecar" in these lines although the server is native: the platform's log readers match them.
     logger().info("Orvex Desktop: spawning JVM sidecar on {}", url);
 
     sidecar::LaunchEnv env{resource_dir, [] { return orvex_data_dir(); },
@@ -107,9 +108,9 @@ std::expected<void, std::string> setup(platform::Application& app, const config:
     return {};
 }
 
-platform::CommandTable command_table() {
-    platform::CommandTable table = tray::command_table();
-    update::add_update_commands(table, update_settings());
+platform::CommandTable page_commands(platform::Runtime& runtime) {
+    platform::CommandTable table = platform::command_table(runtime);
+    update::add_update_commands(table, update_settings(), runtime);
     return table;
 }
 
@@ -139,7 +140,7 @@ void run() {
     app.set_single_instance(orvex_data_dir().string(), [sup](platform::SecondLaunch) { on_second_launch(app, *sup); });
     for (const char* facility : {"child-process", "notification", "dialog", "opener", "updater"})
         app.add_facility(facility);
-    app.on_web_view_created([table = command_table()](WebKitWebContext* context, WebKitWebView* view,
+    app.on_web_view_created([table = page_commands(app.runtime())](WebKitWebContext* context, WebKitWebView* view,
                                                         const std::string& label) {
         bundle::register_scheme(context);
         bridge::install(view, label, table);

@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/command.h"
+#include "core/command.h"
 
 namespace orvex::bridge {
 

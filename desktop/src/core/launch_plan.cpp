@@ -1,9 +1,9 @@
-#include "sidecar/launch_plan.h"
+#include "core/launch_plan.h"
 
 #include <fmt/format.h>
 #include <sys/stat.h>
 
-#include "text.h"
+#include "core/text.h"
 
 namespace orvex::sidecar {
 namespace fs = std::filesystem;

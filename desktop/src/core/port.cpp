@@ -1,4 +1,4 @@
-#include "sidecar/port.h"
+#include "core/port.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

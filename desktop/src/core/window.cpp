@@ -1,4 +1,4 @@
-#include "window.h"
+#include "core/window.h"
 
 #include <algorithm>
 #include <array>
@@ -6,6 +6,8 @@
 #include <charconv>
 
 #include <fmt/format.h>
+
+#include "core/url.h"
 
 namespace orvex {
 namespace {
@@ -41,26 +43,17 @@ std::string lower(std::string_view s) {
     return out;
 }
 
-std::optional<std::string> normalize_authority(std::string_view scheme, std::string_view authority) {
-    std::string_view userinfo;
-    if (auto at = authority.rfind('@'); at != std::string_view::npos) {
-        userinfo = authority.substr(0, at + 1);
-        authority = authority.substr(at + 1);
-    }
-    std::string_view host = authority, port;
-    const auto colon = authority.rfind(':');
-    if (colon != std::string_view::npos && authority.find(']', colon) == std::string_view::npos) {
-        host = authority.substr(0, colon);
-        port = authority.substr(colon + 1);
-    }
-    if (host.empty() && scheme != "file") return std::nullopt;
+std::optional<std::string> normalize_authority(std::string_view scheme, const UrlParts& url) {
+    if (url.host.empty() && scheme != "file") return std::nullopt;
+    std::string_view port = url.port;
     if (!port.empty()) {
         unsigned value = 0;
         auto [end, ec] = std::from_chars(port.data(), port.data() + port.size(), value);
         if (ec != std::errc{} || end != port.data() + port.size() || value > 65535) return std::nullopt;
         port = std::to_string(value) == default_port(scheme) ? std::string_view{} : port;
     }
-    std::string out = encode(userinfo) + lower(encode(host));
+    std::string out = url.has_userinfo ? encode(url.userinfo) + "@" : std::string();
+    out += lower(encode(url.host));
     if (!port.empty()) out += ":" + std::to_string(std::stoul(std::string(port)));
     return out;
 }
@@ -70,23 +63,14 @@ std::optional<std::string> normalize_authority(std::string_view scheme, std::str
 std::optional<std::string> normalize_url(std::string_view text) {
     while (!text.empty() && static_cast<unsigned char>(text.front()) <= 0x20) text.remove_prefix(1);
     while (!text.empty() && static_cast<unsigned char>(text.back()) <= 0x20) text.remove_suffix(1);
-    const auto colon = text.find(':');
-    if (colon == std::string_view::npos || colon == 0 || !std::isalpha(static_cast<unsigned char>(text[0])))
-        return std::nullopt;
-    const std::string_view raw_scheme = text.substr(0, colon);
-    if (!std::ranges::all_of(raw_scheme, [](char c) {
-            return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
-        }))
-        return std::nullopt;
-    const std::string scheme = lower(raw_scheme);
-    std::string_view rest = text.substr(colon + 1);
-    if (!is_special(scheme)) return scheme + ":" + encode(rest);
-    if (!rest.starts_with("//")) return std::nullopt;
-    rest.remove_prefix(2);
-    const auto end = rest.find_first_of("/?#");
-    auto authority = normalize_authority(scheme, rest.substr(0, end));
+    const auto url = split_url(text);
+    if (!url) return std::nullopt;
+    const std::string scheme = lower(url->scheme);
+    if (!is_special(scheme)) return scheme + ":" + encode(url->after_scheme);
+    if (!url->has_authority) return std::nullopt;
+    auto authority = normalize_authority(scheme, *url);
     if (!authority) return std::nullopt;
-    std::string tail(end == std::string_view::npos ? std::string_view{} : rest.substr(end));
+    std::string tail(url->rest);
     if (tail.empty() || tail.front() != '/') tail.insert(0, "/");
     return scheme + "://" + *authority + encode(tail);
 }
@@ -98,7 +82,8 @@ std::optional<std::string> navigation_script(std::string_view address) {
 }
 
 std::string_view startup_error_script() {
-    // Inside the template text, each "\\\\" prints one backslash on the page.
+    // The page's text is fixed by the platform, its orvex.jar advice included. Inside the template
+    // text, each "\\\\" prints one backslash on the page.
     static constexpr std::string_view script =
         "document.body.innerHTML = `<div style=\"font-family:system-ui;color:#e5e7eb;background:#0f172a;"
         "padding:32px;line-height:1.6;height:100vh;\"><h1>Orvex Desktop &mdash; startup error</h1><p>The bundled "

@@ -8,7 +8,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include "logging.h"
+#include "core/logging.h"
 #include "platform/ui_thread.h"
 
 namespace orvex::platform {
@@ -252,18 +252,13 @@ void Application::run(std::function<void(const RunEvent&)> on_event) {
     create_main_window(impl);
     g_unix_signal_add(SIGINT, on_signal, impl);
     g_unix_signal_add(SIGTERM, on_signal, impl);
-    g_idle_add(
-        [](gpointer data) -> gboolean {
-            auto* self = static_cast<Impl*>(data);
-            if (self->setup) {
-                if (auto done = self->setup(); !done) {
-                    log::get(log::platform).critical("Failed to setup app: {}", done.error());
-                    std::exit(1);
-                }
-            }
-            return G_SOURCE_REMOVE;
-        },
-        impl);
+    post_to_ui_when_idle([impl] {
+        if (!impl->setup) return;
+        if (auto done = impl->setup(); !done) {
+            log::get(log::platform).critical("Failed to setup app: {}", done.error());
+            std::exit(1);
+        }
+    });
     gtk_main();
     impl->emit({RunEventKind::exit, {}});
     std::exit(impl->exit_code);

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "app_config.h"
-#include "platform/runtime.h"
-#include "platform/single_instance.h"
-#include "window.h"
+#include "config/app_config.h"
+#include "runtime/runtime.h"
+#include "runtime/single_instance.h"
+#include "core/window.h"
 
 typedef struct _WebKitWebContext WebKitWebContext;
 typedef struct _WebKitWebView WebKitWebView;

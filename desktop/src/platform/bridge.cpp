@@ -2,12 +2,14 @@
 
 #include <atomic>
 #include <memory>
+#include <string>
 
 #include "bridge_scripts.h"
-#include "capability.h"
-#include "logging.h"
-#include "platform/bridge_message.h"
+#include "config/capability.h"
+#include "core/logging.h"
+#include "core/bridge_message.h"
 #include "platform/bridge_state.h"
+#include "platform/ui_thread.h"
 
 namespace orvex::bridge {
 namespace {
@@ -32,25 +34,14 @@ public:
     }
 
 private:
-    struct Job {
-        WebKitScriptMessageReply* reply;
-        JSCContext* context;
-        std::string text;
-    };
-
     void post(std::string text) {
-        auto* job = new Job{reply_, context_, std::move(text)};
-        g_main_context_invoke(nullptr, &ReplySlot::run, job);
-    }
-
-    static gboolean run(gpointer data) {
-        std::unique_ptr<Job> job(static_cast<Job*>(data));
-        JSCValue* value = jsc_value_new_string(job->context, job->text.c_str());
-        webkit_script_message_reply_return_value(job->reply, value);
-        g_object_unref(value);
-        webkit_script_message_reply_unref(job->reply);
-        g_object_unref(job->context);
-        return G_SOURCE_REMOVE;
+        platform::post_to_ui([reply = reply_, context = context_, text = std::move(text)] {
+            JSCValue* value = jsc_value_new_string(context, text.c_str());
+            webkit_script_message_reply_return_value(reply, value);
+            g_object_unref(value);
+            webkit_script_message_reply_unref(reply);
+            g_object_unref(context);
+        });
     }
 
     WebKitScriptMessageReply* reply_;

@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <webkit2/webkit2.h>
 
-#include "platform/command.h"
+#include "core/command.h"
 
 namespace orvex::bridge {
 

@@ -2,8 +2,8 @@
 // the application's identity. Other permitted facility names are answered "not found".
 #include <algorithm>
 
-#include "app_config.h"
-#include "build_stamp.h"
+#include "config/app_config.h"
+#include "config/build_stamp.h"
 #include "platform/bridge_state.h"
 #include "platform/opener.h"
 

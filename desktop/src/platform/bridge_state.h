@@ -8,7 +8,7 @@
 
 #include <webkit2/webkit2.h>
 
-#include "platform/command.h"
+#include "core/command.h"
 
 namespace orvex::bridge {
 

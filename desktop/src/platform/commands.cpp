@@ -1,28 +1,27 @@
-#include "tray/commands.h"
+#include "platform/commands.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <system_error>
-#include <thread>
 
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "logging.h"
+#include "core/logging.h"
 #include "platform/save_dialog.h"
-#include "text.h"
+#include "runtime/run_blocking.h"
+#include "core/text.h"
 
-namespace orvex::tray {
+namespace orvex::platform {
 namespace {
-
-using platform::CommandReply;
 
 // The one-shot channel from the dialog back to the command: answering it twice is impossible,
 // and dropping it unanswered rejects the call.
 class SaveChannel {
 public:
-    SaveChannel(std::string content, CommandReply reply) : content_(std::move(content)), reply_(std::move(reply)) {}
+    SaveChannel(Runtime& runtime, std::string content, CommandReply reply)
+        : runtime_(runtime), content_(std::move(content)), reply_(std::move(reply)) {}
     SaveChannel(const SaveChannel&) = delete;
     SaveChannel& operator=(const SaveChannel&) = delete;
     ~SaveChannel() {
@@ -34,14 +33,19 @@ public:
         answered_ = true;
         if (!chosen) return reply_(nlohmann::json(nullptr));
         // The write is blocking work: keep it off the thread that delivered the answer.
-        std::thread([content = std::move(content_), reply = reply_, path = std::move(*chosen)] {
-            if (auto written = write_text_file(path, content); !written) return reply(std::unexpected(written.error()));
-            orvex::log::get(orvex::log::shell).info("orvex_save_file: wrote {} bytes to {}", content.size(), orvex::quoted(path));
-            reply(nlohmann::json(orvex::path_text(path)));
-        }).detach();
+        runtime_.spawn("orvex_save_file", [&runtime = runtime_, content = std::move(content_), reply = reply_,
+                                           path = std::move(*chosen)] { return write_and_answer(runtime, content, path, reply); });
     }
 
 private:
+    static Task<void> write_and_answer(Runtime& runtime, std::string content, std::filesystem::path path, CommandReply reply) {
+        auto written = co_await run_blocking(runtime, [&] { return write_text_file(path, content); });
+        if (!written) co_return reply(std::unexpected(written.error()));
+        orvex::log::get(orvex::log::shell).info("orvex_save_file: wrote {} bytes to {}", content.size(), orvex::quoted(path));
+        reply(nlohmann::json(orvex::path_text(path)));
+    }
+
+    Runtime& runtime_;
     std::string content_;
     CommandReply reply_;
     bool answered_ = false;
@@ -77,22 +81,24 @@ std::expected<void, std::string> write_text_file(const std::filesystem::path& pa
     return {};
 }
 
-void save_file(nlohmann::json args, CommandReply reply) {
-    const auto name = platform::string_arg(args, "orvex_save_file", "defaultName");
+void save_file(Runtime& runtime, nlohmann::json args, CommandReply reply) {
+    const auto name = string_arg(args, "orvex_save_file", "defaultName");
     if (!name) return reply(std::unexpected(name.error()));
-    auto content = platform::string_arg(args, "orvex_save_file", "content");
+    auto content = string_arg(args, "orvex_save_file", "content");
     if (!content) return reply(std::unexpected(content.error()));
-    auto channel = std::make_shared<SaveChannel>(std::move(*content), std::move(reply));
-    platform::SaveDialogRequest request{"Save pipeline as\u2026", proposed_save_name(*name), "Pipeline JSON", {"json"}};
-    platform::save_dialog()(std::move(request), [channel](std::optional<std::filesystem::path> chosen) {
+    auto channel = std::make_shared<SaveChannel>(runtime, std::move(*content), std::move(reply));
+    SaveDialogRequest request{"Save pipeline as\u2026", proposed_save_name(*name), "Pipeline JSON", {"json"}};
+    save_dialog()(std::move(request), [channel](std::optional<std::filesystem::path> chosen) {
         channel->receive(std::move(chosen));
     });
 }
 
-platform::CommandTable command_table() {
-    platform::CommandTable table;
-    table.emplace("orvex_save_file", save_file);
+CommandTable command_table(Runtime& runtime) {
+    CommandTable table;
+    table.emplace("orvex_save_file", [&runtime](nlohmann::json args, CommandReply reply) {
+        save_file(runtime, std::move(args), std::move(reply));
+    });
     return table;
 }
 
-} // namespace orvex::tray
+} // namespace orvex::platform

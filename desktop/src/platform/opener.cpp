@@ -1,12 +1,10 @@
 #include "platform/opener.h"
 
-#include <algorithm>
-#include <cctype>
 #include <mutex>
 
 #include <gio/gio.h>
 
-#include "capability.h"
+#include "config/capability.h"
 
 namespace orvex::platform {
 namespace {
@@ -33,26 +31,13 @@ std::expected<void, std::string> launch(const std::string& uri) {
 
 } // namespace
 
-bool opener_allows(std::string_view url) {
-    return std::ranges::any_of(config::opener_scope(), [&](auto pattern) { return config::glob_match(pattern, url); });
-}
-
-bool shell_open_allows(std::string_view path) {
-    for (const std::string_view prefix : {"mailto:", "tel:", "http://", "https://"}) {
-        if (!path.starts_with(prefix) || path.size() < prefix.size() + 2) continue;
-        const auto c = static_cast<unsigned char>(path[prefix.size()]);
-        if (std::isalnum(c) || c == '_') return true;
-    }
-    return false;
-}
-
 std::expected<void, std::string> open_url(std::string_view url) {
-    if (!opener_allows(url)) return std::unexpected("Not allowed to open url " + std::string(url));
+    if (!config::opener_allows(url)) return std::unexpected("Not allowed to open url " + std::string(url));
     return launch(std::string(url));
 }
 
 std::expected<void, std::string> shell_open(std::string_view path) {
-    if (!shell_open_allows(path)) return std::unexpected("Not allowed to open path " + std::string(path));
+    if (!config::shell_open_allows(path)) return std::unexpected("Not allowed to open path " + std::string(path));
     return launch(std::string(path));
 }
 

@@ -8,14 +8,7 @@
 
 namespace orvex::platform {
 
-// Whether the opener may open `url` ("mailto:*", "tel:*", "http://*", "https://*").
-bool opener_allows(std::string_view url);
-
-// Whether the shell-open facility may open `path`: a web, mail or phone address with at least
-// one word character after the scheme.
-bool shell_open_allows(std::string_view path);
-
-// Opens `url` with the system's handler, or says why not ("Not allowed to open url ...").
+// Opens `url` with the system's handler when config::opener_allows it, or says why not ("Not allowed to open url ...").
 std::expected<void, std::string> open_url(std::string_view url);
 std::expected<void, std::string> shell_open(std::string_view path);
 

@@ -6,6 +6,8 @@
 
 #include <gtk/gtk.h>
 
+#include "platform/ui_thread.h"
+
 namespace orvex::platform {
 namespace {
 
@@ -30,8 +32,7 @@ void on_response(GtkNativeDialog* dialog, gint response, gpointer data) {
     pending->answer(std::move(chosen));
 }
 
-gboolean show_dialog(gpointer data) {
-    auto* pending = static_cast<Pending*>(data);
+void show_dialog(Pending* pending) {
     const auto& r = pending->request;
     GtkFileChooserNative* dialog =
         gtk_file_chooser_native_new(r.title.c_str(), nullptr, GTK_FILE_CHOOSER_ACTION_SAVE, "_Save", "_Cancel");
@@ -42,7 +43,6 @@ gboolean show_dialog(gpointer data) {
     gtk_file_chooser_add_filter(GTK_FILE_CHOOSER(dialog), filter);
     g_signal_connect(dialog, "response", G_CALLBACK(on_response), pending);
     gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
-    return G_SOURCE_REMOVE;
 }
 
 } // namespace
@@ -54,7 +54,8 @@ void native_save_dialog(SaveDialogRequest request, SaveDialogAnswer answer) {
         return;
     }
 #endif
-    g_main_context_invoke(nullptr, show_dialog, new Pending{std::move(request), std::move(answer)});
+    // The dialog owns the request from here; on_response frees it.
+    post_to_ui([pending = new Pending{std::move(request), std::move(answer)}] { show_dialog(pending); });
 }
 
 SaveDialog save_dialog() {

@@ -1,11 +1,11 @@
-#include "scheme.h"
+#include "platform/scheme.h"
 
 #include <libsoup/soup.h>
 
-#include "app_config.h"
-#include "capability.h"
-#include "asset.h"
-#include "logging.h"
+#include "config/app_config.h"
+#include "config/capability.h"
+#include "bundle/asset.h"
+#include "core/logging.h"
 
 namespace orvex::bundle {
 namespace {

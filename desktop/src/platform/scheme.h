@@ -6,7 +6,7 @@
 
 #include <webkit2/webkit2.h>
 
-#include "table.h"
+#include "bundle/table.h"
 
 namespace orvex::bundle {
 

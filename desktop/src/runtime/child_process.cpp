@@ -1,16 +1,20 @@
-#include "platform/child_process.h"
+#include "runtime/child_process.h"
 
 #include <cerrno>
 #include <condition_variable>
 #include <csignal>
 #include <cstring>
+#include <atomic>
+#include <cstdint>
 #include <future>
+#include <list>
 #include <mutex>
 #include <queue>
 #include <thread>
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -98,40 +102,99 @@ std::expected<Started, std::string> fork_exec(const ChildSpec& spec) {
     return Started{pid, in.write, out.read, err.read};
 }
 
-// Children are forked from one thread that lives as long as the program, because the kernel
-// sends the parent-death signal when the forking *thread* ends.
+// Children are forked from one thread that lives until the program's static objects are
+// destroyed: the kernel sends the parent-death signal when the forking *thread* ends, so the
+// children end with the shell. The same owner keeps the threads that drain and reap them, and
+// joins them all at exit.
 class Spawner {
 public:
     static Spawner& instance() {
-        static Spawner* s = new Spawner(); // never destroyed: the thread must outlive every child
+        static Spawner* s = new Spawner(); // stays: a spawn after stop() is refused, not undefined
+        static const StopAtExit stop_at_exit{s};
         return *s;
     }
+
     std::expected<Started, std::string> run(const ChildSpec& spec) {
         std::packaged_task<std::expected<Started, std::string>()> job([&spec] { return fork_exec(spec); });
         auto result = job.get_future();
         {
             std::lock_guard lock(mutex_);
+            if (stopping_) return std::unexpected(std::string("the shell is exiting"));
             jobs_.push(std::move(job));
         }
         cv_.notify_one();
         return result.get();
     }
 
+    // Runs fn(wake_fd) on a thread of its own; wake_fd turns readable when the shell exits.
+    void watch(std::function<void(int wake_fd)> fn) {
+        std::lock_guard lock(mutex_);
+        for (auto it = watchers_.begin(); it != watchers_.end();) { // join the ones that ended
+            if (!it->done->load()) {
+                ++it;
+                continue;
+            }
+            it->thread.join();
+            it = watchers_.erase(it);
+        }
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        watchers_.push_back({std::thread([fn = std::move(fn), done, wake = wake_fd_] {
+                                 fn(wake);
+                                 done->store(true);
+                             }),
+                             done});
+    }
+
 private:
-    Spawner() { std::thread([this] { loop(); }).detach(); }
-    [[noreturn]] void loop() {
+    struct StopAtExit {
+        Spawner* spawner;
+        ~StopAtExit() { spawner->stop(); }
+    };
+    struct Watcher {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> done;
+    };
+
+    Spawner() : wake_fd_(::eventfd(0, EFD_CLOEXEC)), thread_([this] { loop(); }) {}
+
+    // The forking thread ends first (its children get their parent-death signal), then the
+    // watchers are woken and joined.
+    void stop() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        cv_.notify_one();
+        thread_.join();
+        const std::uint64_t one = 1;
+        (void)!::write(wake_fd_, &one, sizeof one);
+        std::list<Watcher> watchers;
+        {
+            std::lock_guard lock(mutex_);
+            watchers.swap(watchers_);
+        }
+        for (auto& w : watchers) w.thread.join();
+    }
+
+    void loop() {
         for (;;) {
             std::unique_lock lock(mutex_);
-            cv_.wait(lock, [this] { return !jobs_.empty(); });
+            cv_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+            if (jobs_.empty()) return;
             auto job = std::move(jobs_.front());
             jobs_.pop();
             lock.unlock();
             job();
         }
     }
+
     std::mutex mutex_;
     std::condition_variable cv_;
     std::queue<std::packaged_task<std::expected<Started, std::string>()>> jobs_;
+    bool stopping_ = false;
+    std::list<Watcher> watchers_;
+    int wake_fd_;
+    std::thread thread_; // last: it starts once everything above exists
 };
 
 } // namespace
@@ -165,12 +228,13 @@ std::optional<int> Child::wait_exit(std::chrono::milliseconds timeout) {
 
 namespace {
 
-void drain(int out_fd, int err_fd, const OutputSink& sink) {
-    pollfd fds[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
+// Passes the child's output to the sink until both pipes close or the shell exits (wake_fd).
+void drain(int out_fd, int err_fd, int wake_fd, const OutputSink& sink) {
+    pollfd fds[3] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}, {wake_fd, POLLIN, 0}};
     char buf[8192];
     int open = 2;
     while (open > 0) {
-        if (::poll(fds, 2, -1) < 0) {
+        if (::poll(fds, 3, -1) < 0) {
             if (errno == EINTR) continue;
             break;
         }
@@ -185,7 +249,10 @@ void drain(int out_fd, int err_fd, const OutputSink& sink) {
                 --open;
             }
         }
+        if (fds[2].revents != 0) break;
     }
+    for (int i = 0; i < 2; ++i)
+        if (fds[i].fd >= 0) ::close(fds[i].fd);
 }
 
 // Waits for the exit without reaping, so that kill() never signals a recycled pid.
@@ -207,10 +274,10 @@ std::expected<std::shared_ptr<Child>, std::string> spawn_child(const ChildSpec& 
     auto started = Spawner::instance().run(spec);
     if (!started) return std::unexpected(started.error());
     auto state = std::make_shared<Child::State>();
-    std::thread([s = *started, state, sink = std::move(sink)] {
-        drain(s.stdout_fd, s.stderr_fd, sink);
+    Spawner::instance().watch([s = *started, state, sink = std::move(sink)](int wake_fd) {
+        drain(s.stdout_fd, s.stderr_fd, wake_fd, sink);
         reap(s.pid, *state);
-    }).detach();
+    });
     return std::make_shared<Child>(started->pid, started->stdin_fd, state);
 }
 

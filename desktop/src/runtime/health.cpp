@@ -1,4 +1,4 @@
-#include "sidecar/health.h"
+#include "runtime/health.h"
 
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -9,8 +9,9 @@
 #include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/http.hpp>
 
-#include "logging.h"
-#include "text.h"
+#include "core/logging.h"
+#include "core/text.h"
+#include "core/url.h"
 
 namespace asio = boost::asio;
 namespace beast = boost::beast;
@@ -24,15 +25,12 @@ struct Target {
 };
 
 std::optional<Target> parse_http_url(std::string_view url) {
-    if (!url.starts_with("http://")) return std::nullopt;
-    url.remove_prefix(7);
-    const auto slash = url.find('/');
-    std::string_view authority = url.substr(0, slash);
+    const auto parts = split_url(url);
+    if (!parts || parts->scheme != "http" || !parts->has_authority) return std::nullopt;
     Target t;
-    t.path = slash == std::string_view::npos ? "/" : std::string(url.substr(slash));
-    const auto colon = authority.rfind(':');
-    t.host = std::string(authority.substr(0, colon));
-    t.port = colon == std::string_view::npos ? "80" : std::string(authority.substr(colon + 1));
+    t.host = std::string(parts->host);
+    t.port = parts->has_port ? std::string(parts->port) : "80";
+    t.path = parts->path.empty() ? "/" + std::string(parts->query) : std::string(parts->path) + std::string(parts->query);
     if (t.host.empty() || t.port.empty()) return std::nullopt;
     return t;
 }

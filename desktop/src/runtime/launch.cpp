@@ -1,7 +1,7 @@
-#include "sidecar/launch.h"
+#include "runtime/launch.h"
 
-#include "logging.h"
-#include "sidecar/launch_plan.h"
+#include "core/logging.h"
+#include "core/launch_plan.h"
 
 namespace orvex::sidecar {
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/child_process.h"
+#include "runtime/child_process.h"
 
 namespace orvex::sidecar {
 

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <memory>
 
-#include "platform/runtime.h"
+#include "runtime/runtime.h"
 
 namespace orvex::platform {
 

@@ -1,4 +1,4 @@
-#include "sidecar/output_log.h"
+#include "runtime/output_log.h"
 
 #include <mutex>
 #include <string>

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "platform/child_process.h"
+#include "runtime/child_process.h"
 
 namespace orvex::sidecar {
 

@@ -1,6 +1,9 @@
-#include "platform/runtime.h"
+#include "runtime/runtime.h"
 
 #include <atomic>
+#include <list>
+#include <mutex>
+#include <thread>
 
 #include <boost/asio/bind_cancellation_slot.hpp>
 #include <boost/asio/cancellation_signal.hpp>
@@ -9,11 +12,19 @@
 #include <boost/asio/strand.hpp>
 #include <boost/asio/thread_pool.hpp>
 
-#include "logging.h"
+#include "core/logging.h"
 
 namespace asio = boost::asio;
 
 namespace orvex::platform {
+namespace {
+
+struct BlockingThread {
+    std::thread thread;
+    std::shared_ptr<std::atomic<bool>> done;
+};
+
+} // namespace
 
 struct TaskHandle::State {
     asio::strand<asio::thread_pool::executor_type> strand;
@@ -31,6 +42,8 @@ bool TaskHandle::finished() const { return !state_ || state_->finished.load(); }
 
 struct Runtime::Impl {
     asio::thread_pool pool;
+    std::mutex blocking_mutex;
+    std::list<BlockingThread> blocking; // finished ones are joined when the next one starts
     explicit Impl(unsigned threads) : pool(threads) {}
 };
 
@@ -40,9 +53,33 @@ Runtime::~Runtime() { stop(); }
 
 Executor Runtime::executor() { return impl_->pool.get_executor(); }
 
+void Runtime::start_blocking(std::move_only_function<void()> fn) {
+    std::lock_guard lock(impl_->blocking_mutex);
+    for (auto it = impl_->blocking.begin(); it != impl_->blocking.end();) {
+        if (!it->done->load()) {
+            ++it;
+            continue;
+        }
+        it->thread.join();
+        it = impl_->blocking.erase(it);
+    }
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    impl_->blocking.push_back({std::thread([fn = std::move(fn), done]() mutable {
+                                   fn();
+                                   done->store(true);
+                               }),
+                               done});
+}
+
 void Runtime::stop() {
     impl_->pool.stop();
     impl_->pool.join();
+    std::list<BlockingThread> running;
+    {
+        std::lock_guard lock(impl_->blocking_mutex);
+        running.swap(impl_->blocking);
+    }
+    for (auto& t : running) t.thread.join();
 }
 
 TaskHandle Runtime::spawn(std::string name, std::function<Task<void>()> body) {

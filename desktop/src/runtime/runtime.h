@@ -1,5 +1,6 @@
 // The asynchronous runtime: a small Asio thread pool that runs coroutines, each task on a
-// strand of its own, cancellable through its handle.
+// strand of its own, cancellable through its handle; and the threads of blocking work, which
+// the runtime owns and joins when it stops.
 #pragma once
 
 #include <functional>
@@ -39,7 +40,10 @@ public:
     // Runs body() as a task; an exception that ends it is logged with the task's name.
     TaskHandle spawn(std::string name, std::function<Task<void>()> body);
     Executor executor();
-    // Stops the pool and joins its threads; pending tasks are dropped.
+    // Runs fn on a thread of its own, beside the pool (see run_blocking.h). fn must not throw.
+    void start_blocking(std::move_only_function<void()> fn);
+    // Stops the pool and joins its threads, then joins the blocking threads still running;
+    // pending tasks are dropped.
     void stop();
 
 private:

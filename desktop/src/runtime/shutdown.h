@@ -1,7 +1,7 @@
 // Stopping supervision and the server at exit.
 #pragma once
 
-#include "sidecar/supervisor.h"
+#include "runtime/supervisor.h"
 
 namespace orvex::sidecar {
 

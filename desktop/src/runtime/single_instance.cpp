@@ -1,4 +1,4 @@
-#include "platform/single_instance.h"
+#include "runtime/single_instance.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -11,7 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "logging.h"
+#include "core/logging.h"
 
 namespace orvex::platform {
 namespace {
@@ -97,11 +97,15 @@ std::expected<std::unique_ptr<SingleInstance>, std::string> SingleInstance::clai
 }
 
 SingleInstance::~SingleInstance() {
+    if (listener_.joinable()) {
+        ::shutdown(fd_, SHUT_RDWR); // the pending accept() returns with EINVAL
+        listener_.join();
+    }
     if (fd_ >= 0) ::close(fd_);
 }
 
 void SingleInstance::listen(std::function<void(SecondLaunch)> on_second_launch) {
-    std::thread([fd = fd_, cb = std::move(on_second_launch)] {
+    listener_ = std::thread([fd = fd_, cb = std::move(on_second_launch)] {
         for (;;) {
             const int conn = ::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC);
             if (conn < 0) {
@@ -112,7 +116,7 @@ void SingleInstance::listen(std::function<void(SecondLaunch)> on_second_launch) 
             ::close(conn);
             if (launch) cb(std::move(*launch));
         }
-    }).detach();
+    });
 }
 
 } // namespace orvex::platform

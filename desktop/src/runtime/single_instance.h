@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace orvex::platform {
@@ -22,13 +23,15 @@ public:
     // Claims the name; as secondary, forwards `launch` to the primary.
     static std::expected<std::unique_ptr<SingleInstance>, std::string> claim(const std::string& key,
                                                                              const SecondLaunch& launch, Role& role);
+    // Stops the listener and joins its thread.
     ~SingleInstance();
-    // Called on a thread of the listener's own for each verified second launch.
+    // Called on a thread of the listener's own for each verified second launch. Once only.
     void listen(std::function<void(SecondLaunch)> on_second_launch);
 
 private:
     explicit SingleInstance(int fd) : fd_(fd) {}
     int fd_;
+    std::thread listener_;
 };
 
 // The socket name for a key: stable, and private to this user.

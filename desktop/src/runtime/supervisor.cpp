@@ -1,10 +1,11 @@
-#include "sidecar/supervisor.h"
+#include "runtime/supervisor.h"
 
 #include <charconv>
 
-#include "logging.h"
-#include "sidecar/port.h"
-#include "text.h"
+#include "core/logging.h"
+#include "core/port.h"
+#include "core/text.h"
+#include "core/url.h"
 
 namespace orvex::sidecar {
 
@@ -48,14 +49,10 @@ spdlog::logger& logger() { return log::get(log::shell); }
 std::uint16_t port_of(const std::optional<std::string>& url) {
     const auto normal = url ? normalize_url(*url) : std::nullopt;
     if (!normal) return preferred_port;
-    const auto start = normal->find("://");
-    if (start == std::string::npos) return preferred_port;
-    const std::string_view rest = std::string_view(*normal).substr(start + 3);
-    const std::string_view authority = rest.substr(0, rest.find('/'));
-    const auto colon = authority.rfind(':');
-    if (colon == std::string_view::npos) return preferred_port;
+    const auto parts = split_url(*normal);
+    if (!parts || !parts->has_port) return preferred_port;
+    const std::string_view digits = parts->port;
     unsigned port = 0;
-    const std::string_view digits = authority.substr(colon + 1);
     auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), port);
     if (ec != std::errc{} || port == 0 || port > 65535) return preferred_port;
     return static_cast<std::uint16_t>(port);

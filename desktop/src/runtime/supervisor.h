@@ -12,11 +12,11 @@
 #include <optional>
 #include <string>
 
-#include "platform/child_process.h"
-#include "platform/notifier.h"
-#include "platform/runtime.h"
-#include "sidecar/health.h"
-#include "window.h"
+#include "runtime/child_process.h"
+#include "runtime/notifier.h"
+#include "runtime/runtime.h"
+#include "runtime/health.h"
+#include "core/window.h"
 
 namespace orvex::sidecar {
 

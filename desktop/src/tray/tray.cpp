@@ -5,12 +5,12 @@
 
 #include <filesystem>
 #include <map>
-#include <thread>
 
-#include "logging.h"
+#include "core/logging.h"
 #include "platform/application.h"
 #include "platform/ui_thread.h"
-#include "sidecar/supervisor.h"
+#include "runtime/run_blocking.h"
+#include "runtime/supervisor.h"
 #include "window_icon.h"
 
 namespace orvex::tray {
@@ -116,6 +116,10 @@ GtkWidget* build_menu(Tray* tray) {
     return menu;
 }
 
+platform::Task<void> update_check(platform::Runtime& runtime, std::shared_ptr<const update::UpdateSettings> settings) {
+    co_await platform::run_blocking(runtime, [settings] { run_tray_update_task(*settings, &show_info_dialog); });
+}
+
 } // namespace
 
 std::expected<void, std::string> install_tray(const void* owner, TrayActions actions) {
@@ -173,11 +177,12 @@ std::expected<void, std::string> build_tray(platform::Application& app,
     auto shared_settings = std::make_shared<const update::UpdateSettings>(std::move(settings));
     TrayActions actions{
         .open_main_window = [&app, sup] { bring_main_window_forward(*app.window("main"), *sup->kick); },
-        // Its own thread: the check may download for minutes, and the runtime's few threads keep
+        // Blocking work: the check may download for minutes, and the runtime's few threads keep
         // the supervisor's probes on time.
         .spawn_update_check =
-            [shared_settings] {
-                std::thread([shared_settings] { run_tray_update_task(*shared_settings, &show_info_dialog); }).detach();
+            [&app, shared_settings] {
+                app.runtime().spawn("tray_update_check",
+                                    [&app, shared_settings] { return update_check(app.runtime(), shared_settings); });
             },
         .request_exit = [&app](int code) { app.request_exit(code); },
     };

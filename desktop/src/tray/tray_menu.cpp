@@ -1,11 +1,11 @@
-#include "tray_menu.h"
+#include "tray/tray_menu.h"
 
 #include <exception>
 #include <variant>
 
-#include "logging.h"
-#include "platform/notifier.h"
-#include "window.h"
+#include "core/logging.h"
+#include "runtime/notifier.h"
+#include "core/window.h"
 
 namespace orvex::tray {
 namespace {

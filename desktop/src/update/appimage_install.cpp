@@ -1,4 +1,4 @@
-#include "installer.h"
+#include "update/installer.h"
 
 #include <array>
 #include <cerrno>
@@ -13,7 +13,7 @@
 
 #include <fmt/format.h>
 
-#include "text.h"
+#include "core/text.h"
 
 namespace orvex::update {
 namespace fs = std::filesystem;

@@ -1,4 +1,4 @@
-#include "attempts_file.h"
+#include "update/attempts_file.h"
 
 #include <algorithm>
 #include <set>

@@ -1,33 +1,42 @@
-#include "command_bindings.h"
+#include "update/command_bindings.h"
 
-#include <thread>
-
-#include "commands.h"
+#include "runtime/run_blocking.h"
+#include "update/commands.h"
 
 namespace orvex::update {
 namespace {
 
 using Body = CommandResult (*)(const UpdateSettings&);
 
-platform::CommandHandler on_own_thread(Body body, std::shared_ptr<const UpdateSettings> settings) {
-    return [body, settings](nlohmann::json, platform::CommandReply reply) {
-        std::thread([body, settings, reply = std::move(reply)] {
-            auto result = body(*settings);
-            if (!result) return reply(std::unexpected(result.error()));
-            auto json = nlohmann::json::parse(*result, nullptr, false);
-            if (json.is_discarded()) return reply(std::unexpected("update command produced malformed JSON"));
-            reply(std::move(json));
-        }).detach();
+platform::CommandResult as_json(CommandResult result) {
+    if (!result) return std::unexpected(result.error());
+    auto json = nlohmann::json::parse(*result, nullptr, false);
+    if (json.is_discarded()) return std::unexpected("update command produced malformed JSON");
+    return json;
+}
+
+// The coroutine keeps its arguments in its frame: nothing it uses lives in a caller's lambda.
+platform::Task<void> answer(platform::Runtime& runtime, Body body, std::shared_ptr<const UpdateSettings> settings,
+                            platform::CommandReply reply) {
+    reply(co_await platform::run_blocking(runtime, [body, settings] { return as_json(body(*settings)); }));
+}
+
+platform::CommandHandler blocking(const char* name, Body body, std::shared_ptr<const UpdateSettings> settings,
+                                  platform::Runtime& runtime) {
+    return [name, body, settings, &runtime](nlohmann::json, platform::CommandReply reply) {
+        runtime.spawn(name, [body, settings, &runtime, reply = std::move(reply)] {
+            return answer(runtime, body, settings, reply);
+        });
     };
 }
 
 } // namespace
 
-void add_update_commands(platform::CommandTable& table, UpdateSettings settings) {
+void add_update_commands(platform::CommandTable& table, UpdateSettings settings, platform::Runtime& runtime) {
     auto shared = std::make_shared<const UpdateSettings>(std::move(settings));
-    table["orvex_check_update"] = on_own_thread(&orvex_check_update, shared);
-    table["orvex_install_update"] = on_own_thread(&orvex_install_update, shared);
-    table["orvex_update_guard_status"] = on_own_thread(&orvex_update_guard_status, shared);
+    table["orvex_check_update"] = blocking("orvex_check_update", &orvex_check_update, shared, runtime);
+    table["orvex_install_update"] = blocking("orvex_install_update", &orvex_install_update, shared, runtime);
+    table["orvex_update_guard_status"] = blocking("orvex_update_guard_status", &orvex_update_guard_status, shared, runtime);
 }
 
 } // namespace orvex::update

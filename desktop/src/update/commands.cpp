@@ -1,13 +1,13 @@
-#include "commands.h"
+#include "update/commands.h"
 
 #include <fstream>
 #include <iterator>
 
 #include <nlohmann/json.hpp>
 
-#include "guard.h"
-#include "semver.h"
-#include "version.h"
+#include "update/guard.h"
+#include "update/semver.h"
+#include "update/version.h"
 
 namespace orvex::update {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "attempts_file.h"
-#include "flow.h"
+#include "update/attempts_file.h"
+#include "update/flow.h"
 
 namespace orvex::update {
 

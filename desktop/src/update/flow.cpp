@@ -1,15 +1,15 @@
-#include "flow.h"
+#include "update/flow.h"
 
 #include <cstdlib>
 
 #include <nlohmann/json.hpp>
 
-#include "build_stamp.h"
-#include "app_config.h"
-#include "guard.h"
-#include "logging.h"
-#include "paths.h"
-#include "updater.h"
+#include "config/build_stamp.h"
+#include "config/app_config.h"
+#include "update/guard.h"
+#include "core/logging.h"
+#include "core/paths.h"
+#include "update/updater.h"
 
 namespace orvex::update {
 namespace fs = std::filesystem;

@@ -26,6 +26,8 @@ UpdateSettings default_update_settings();
 struct NoUpdate {
     friend bool operator==(const NoUpdate&, const NoUpdate&) = default;
 };
+// Also the answer of a check that found a version the guard admits (install off): the console
+// reads the kind "update_installed" for both, so the name stays.
 struct UpdateInstalled {
     std::string from;
     std::string to;

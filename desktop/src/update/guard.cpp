@@ -1,4 +1,4 @@
-#include "guard.h"
+#include "update/guard.h"
 
 #include <cerrno>
 #include <chrono>
@@ -14,8 +14,8 @@
 
 #include <fmt/format.h>
 
-#include "logging.h"
-#include "version.h"
+#include "core/logging.h"
+#include "update/version.h"
 
 namespace orvex::update {
 namespace fs = std::filesystem;

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <variant>
 
-#include "attempts_file.h"
+#include "update/attempts_file.h"
 
 namespace orvex::update {
 

@@ -1,4 +1,4 @@
-#include "http.h"
+#include "update/http.h"
 
 #include <cstdlib>
 #include <memory>

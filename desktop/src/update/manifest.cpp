@@ -1,10 +1,10 @@
-#include "manifest.h"
+#include "update/manifest.h"
 
 #include <vector>
 
 #include <fmt/format.h>
 
-#include "rfc3339.h"
+#include "update/rfc3339.h"
 
 namespace orvex::update {
 namespace {

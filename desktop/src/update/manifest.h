@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "semver.h"
+#include "update/semver.h"
 
 namespace orvex::update {
 

@@ -1,4 +1,4 @@
-#include "minisign.h"
+#include "update/minisign.h"
 
 #include <algorithm>
 #include <cstring>
@@ -7,7 +7,7 @@
 #include <fmt/format.h>
 #include <sodium.h>
 
-#include "version.h"
+#include "update/version.h"
 
 namespace orvex::update {
 namespace {

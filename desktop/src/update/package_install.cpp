@@ -1,4 +1,4 @@
-#include "installer.h"
+#include "update/installer.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -13,7 +13,7 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
-#include "text.h"
+#include "core/text.h"
 
 extern char** environ;
 

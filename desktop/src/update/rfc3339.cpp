@@ -1,4 +1,4 @@
-#include "rfc3339.h"
+#include "update/rfc3339.h"
 
 namespace orvex::update {
 namespace {

@@ -1,10 +1,10 @@
-#include "updater.h"
+#include "update/updater.h"
 
 #include <fmt/format.h>
 
-#include "installer.h"
-#include "logging.h"
-#include "minisign.h"
+#include "update/installer.h"
+#include "core/logging.h"
+#include "update/minisign.h"
 
 namespace orvex::update {
 namespace {

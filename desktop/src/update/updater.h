@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "http.h"
-#include "manifest.h"
-#include "semver.h"
+#include "update/http.h"
+#include "update/manifest.h"
+#include "update/semver.h"
 
 namespace orvex::update {
 

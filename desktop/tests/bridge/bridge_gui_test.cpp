@@ -10,12 +10,12 @@
 #include <nlohmann/json.hpp>
 #include <webkit2/webkit2.h>
 
-#include "bundle/scheme.h"
+#include "platform/scheme.h"
 #include "loopback_server.h"
 #include "platform/bridge.h"
 #include "platform/opener.h"
 #include "platform/save_dialog.h"
-#include "tray/commands.h"
+#include "platform/commands.h"
 
 namespace orvex::bundle {
 const Table& fixture_console();
@@ -42,7 +42,8 @@ public:
         context_ = webkit_web_context_new_ephemeral();
         orvex::bundle::register_scheme(context_, orvex::bundle::fixture_console());
         view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, nullptr));
-        auto table = orvex::tray::command_table();
+        static orvex::platform::Runtime runtime(1);
+        auto table = orvex::platform::command_table(runtime);
         // Served, but in no permission: the check must stop it before it is reached.
         table.emplace("orvex_update_guard_status", [](json, orvex::platform::CommandReply reply) { reply(json::object()); });
         orvex::bridge::install(view_, "main", std::move(table));

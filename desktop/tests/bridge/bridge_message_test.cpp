@@ -1,4 +1,4 @@
-#include "platform/bridge_message.h"
+#include "core/bridge_message.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,6 @@
-#include "capability.h"
+#include "config/capability.h"
 
 #include <gtest/gtest.h>
-
-#include "platform/opener.h"
 
 namespace {
 
@@ -113,12 +111,9 @@ TEST(Opener, ScopeAllowsWebMailAndPhoneAddressesOnly) {
         {"", false, false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(orvex::platform::opener_allows(c.url), c.opener) << c.url;
-        EXPECT_EQ(orvex::platform::shell_open_allows(c.url), c.shell) << c.url;
+        EXPECT_EQ(orvex::config::opener_allows(c.url), c.opener) << c.url;
+        EXPECT_EQ(orvex::config::shell_open_allows(c.url), c.shell) << c.url;
     }
-    const auto refused = orvex::platform::open_url("file:///etc/passwd");
-    ASSERT_FALSE(refused);
-    EXPECT_EQ(refused.error(), "Not allowed to open url file:///etc/passwd");
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "tray/commands.h"
+#include "platform/commands.h"
 
 #include <chrono>
 #include <filesystem>
@@ -32,7 +32,7 @@ TEST(SaveName, RemovesSeparatorsAndNulOnly) {
         {"flow", "flow"},
         {"caf\xC3\xA9.json", "caf\xC3\xA9.json"},
     };
-    for (const auto& c : cases) EXPECT_EQ(orvex::tray::proposed_save_name(c.in), c.out) << c.in;
+    for (const auto& c : cases) EXPECT_EQ(orvex::platform::proposed_save_name(c.in), c.out) << c.in;
 }
 
 class SaveFile : public ::testing::Test {
@@ -55,7 +55,7 @@ protected:
         });
         auto promise = std::make_shared<std::promise<CommandResult>>();
         auto result = promise->get_future();
-        orvex::tray::save_file(std::move(args), [promise](CommandResult r) { promise->set_value(std::move(r)); });
+        orvex::platform::save_file(runtime_, std::move(args), [promise](CommandResult r) { promise->set_value(std::move(r)); });
         EXPECT_EQ(result.wait_for(std::chrono::seconds(30)), std::future_status::ready);
         return result.get();
     }
@@ -65,6 +65,7 @@ protected:
         return {std::istreambuf_iterator<char>(in), {}};
     }
 
+    orvex::platform::Runtime runtime_{1};
     fs::path dir_;
     std::vector<SaveDialogRequest> requests_;
 };
@@ -110,7 +111,7 @@ TEST_F(SaveFile, WriteFailureNamesTheQuotedPathAndTheSystemError) {
     const auto result = save({{"defaultName", "a.json"}, {"content", "x"}}, [&](SaveDialogAnswer& answer) { answer(missing); });
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error(), "write \"" + missing.string() + "\" failed: No such file or directory (os error 2)");
-    const auto is_dir = orvex::tray::write_text_file(dir_, "x");
+    const auto is_dir = orvex::platform::write_text_file(dir_, "x");
     ASSERT_FALSE(is_dir);
     EXPECT_EQ(is_dir.error(), "write \"" + dir_.string() + "\" failed: Is a directory (os error 21)");
 }
@@ -134,7 +135,8 @@ TEST_F(SaveFile, MissingOrMistypedArgumentsRejectWithoutADialog) {
 }
 
 TEST(CommandTable, ServesTheSaveCommandByItsExactName) {
-    const auto table = orvex::tray::command_table();
+    orvex::platform::Runtime runtime(1);
+    const auto table = orvex::platform::command_table(runtime);
     EXPECT_TRUE(table.contains("orvex_save_file"));
     EXPECT_FALSE(table.contains("orvex_Save_File"));
     EXPECT_FALSE(table.contains("orvex_open_url"));

@@ -9,7 +9,7 @@
 
 #include "bridge_scripts.h"
 #include "bundle/asset.h"
-#include "app_config.h"
+#include "config/app_config.h"
 #include "fixture.h"
 
 namespace {

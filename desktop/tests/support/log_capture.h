@@ -9,7 +9,7 @@
 
 #include <spdlog/sinks/base_sink.h>
 
-#include "logging.h"
+#include "core/logging.h"
 
 namespace orvex::testing {
 

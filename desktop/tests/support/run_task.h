@@ -6,7 +6,7 @@
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/use_future.hpp>
 
-#include "platform/runtime.h"
+#include "runtime/runtime.h"
 
 namespace orvex::testing {
 

@@ -1,17 +1,19 @@
 #include "tray/tray_menu.h"
 
+#include <map>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "platform/notifier.h"
-#include "platform/runtime.h"
+#include "runtime/notifier.h"
+#include "runtime/runtime.h"
 #include "support/log_capture.h"
 #include "support/run_task.h"
 #include "update/guard.h"
-#include "window.h"
+#include "core/window.h"
 
 namespace orvex::tray {
 namespace {
@@ -30,16 +32,22 @@ struct Recorder {
     }
 };
 
-TEST(TrayMenu, HoldsOpenCheckSeparatorQuitInThatOrder) {
-    ASSERT_EQ(menu_entries.size(), 4u);
-    EXPECT_EQ(menu_entries[0].id, "open");
-    EXPECT_EQ(menu_entries[0].label, "Open Orvex");
-    EXPECT_EQ(menu_entries[1].id, "check_updates");
-    EXPECT_EQ(menu_entries[1].label, "Check for updates");
-    EXPECT_TRUE(menu_entries[2].separator);
-    EXPECT_EQ(menu_entries[3].id, "quit");
-    EXPECT_EQ(menu_entries[3].label, "Quit Orvex");
-    for (std::size_t i : {0u, 1u, 3u}) EXPECT_FALSE(menu_entries[i].separator) << i;
+// What a click on each row does, by the text the user reads; the rows' order on screen is
+// checked on the real menu (tray_gui_test).
+TEST(TrayMenu, EachRowDoesWhatItsLabelSays) {
+    const std::map<std::string_view, std::vector<std::string>> by_label = {
+        {"Open Orvex", {"open"}}, {"Check for updates", {"spawn_update_check"}}, {"Quit Orvex", {"exit 0"}}};
+    std::set<std::string_view> seen;
+    for (const MenuEntry& entry : menu_entries) {
+        if (entry.separator) continue;
+        Recorder recorder;
+        handle_menu_event(entry.id, recorder.actions());
+        const auto expected = by_label.find(entry.label);
+        ASSERT_NE(expected, by_label.end()) << "unexpected row " << entry.label;
+        EXPECT_EQ(recorder.calls, expected->second) << entry.label;
+        EXPECT_TRUE(seen.insert(entry.label).second) << "row twice: " << entry.label;
+    }
+    EXPECT_EQ(seen.size(), by_label.size()); // every action has its row
 }
 
 TEST(TrayMenu, EachIdDoesItsOneThingAndOtherIdsNothing) {

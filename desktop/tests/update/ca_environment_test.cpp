@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "http.h"
+#include "update/http.h"
 
 // Its own program: the variables are set once per process.
 TEST(CaEnvironment, PointsAtTheSystemStoreWhenUnsetAndKeepsAGivenValue) {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "commands.h"
-#include "guard.h"
+#include "update/commands.h"
+#include "update/guard.h"
 #include "test_support.h"
 
 using namespace orvex::update;

@@ -9,13 +9,13 @@
 #include <spdlog/sinks/ostream_sink.h>
 #include <sys/stat.h>
 
-#include "commands.h"
-#include "flow.h"
-#include "guard.h"
+#include "update/commands.h"
+#include "update/flow.h"
+#include "update/guard.h"
 #include "https_endpoint.h"
-#include "logging.h"
-#include "minisign.h"
-#include "semver.h"
+#include "core/logging.h"
+#include "update/minisign.h"
+#include "update/semver.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;

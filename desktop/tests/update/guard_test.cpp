@@ -6,8 +6,8 @@
 
 #include <spdlog/sinks/ostream_sink.h>
 
-#include "guard.h"
-#include "logging.h"
+#include "update/guard.h"
+#include "core/logging.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;

@@ -4,7 +4,7 @@
 
 #include <sys/stat.h>
 
-#include "installer.h"
+#include "update/installer.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "manifest.h"
-#include "rfc3339.h"
+#include "update/manifest.h"
+#include "update/rfc3339.h"
 
 using namespace orvex::update;
 

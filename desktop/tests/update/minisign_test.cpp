@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "build_settings.h"
-#include "minisign.h"
+#include "update/minisign.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;

@@ -66,7 +66,7 @@ RunResult run(const std::vector<std::string>& argv) {
 
 } // namespace orvex::update::testing
 
-#include "minisign.h"
+#include "update/minisign.h"
 
 namespace orvex::update::testing {
 

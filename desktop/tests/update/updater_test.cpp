@@ -2,9 +2,9 @@
 
 #include <map>
 
-#include "minisign.h"
+#include "update/minisign.h"
 #include "test_support.h"
-#include "updater.h"
+#include "update/updater.h"
 
 using namespace orvex::update;
 using namespace orvex::update::testing;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "semver.h"
-#include "version.h"
+#include "update/semver.h"
+#include "update/version.h"
 
 using orvex::update::compare_versions;
 using orvex::update::normalize;
