@@ -1,6 +1,6 @@
 // Clicks on links that leave the console (or open a new tab) go to the opener instead of the
 // web view.
-import { isExternalHref } from './externalHref';
+import { isExternalHref } from '../lib/externalHref';
 
 function anchorOf(event: MouseEvent): HTMLAnchorElement | null {
   const path = typeof event.composedPath === 'function' ? event.composedPath() : [];

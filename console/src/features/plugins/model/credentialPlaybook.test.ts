@@ -1,6 +1,5 @@
 import { describe, expect, it } from 'vitest';
 import { fieldError, firstStepWithError, type CaptureField } from './credentialPlaybook';
-import { safeExternalHref } from '../../../lib/safeExternalHref';
 import { classifyStatus, deriveProvider } from '../api/mcpPlugins';
 
 const token: CaptureField = {
@@ -35,25 +34,6 @@ describe('credential field check', () => {
     expect(firstStepWithError(steps, {})).toBe(2);
     expect(firstStepWithError(steps, { channel: 'x' })).toBe(1);
     expect(firstStepWithError(steps, { token: 'ghp_1' })).toBe(-1);
-  });
-});
-
-describe('safeExternalHref', () => {
-  it.each([
-    ['', undefined],
-    ['   ', undefined],
-    ['/settings', '/settings'],
-    ['#installed', '#installed'],
-    ['?x=1', '?x=1'],
-    ['https://github.com/settings/tokens', 'https://github.com/settings/tokens'],
-    ['mailto:ops@example.com', 'mailto:ops@example.com'],
-    ['sms:+123', 'sms:+123'],
-    ['javascript:alert(1)', undefined],
-    ['data:text/html,hi', undefined],
-    ['https://exa\nmple.com', undefined],
-    ['not a url', undefined],
-  ])('%j → %j', (link, expected) => {
-    expect(safeExternalHref(link)).toBe(expected);
   });
 });
 

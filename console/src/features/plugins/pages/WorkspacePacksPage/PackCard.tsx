@@ -1,6 +1,6 @@
 import { useState, type ReactElement } from 'react';
 import { useTranslation } from 'react-i18next';
-import { safeExternalHref } from '../../../../lib/safeExternalHref';
+import { safeExternalHref } from '../../../../lib/externalHref';
 import type { Pack, PackInstallResult } from '../../api/workspacePacks';
 
 interface Props {

@@ -3,7 +3,7 @@ import { useTranslation } from 'react-i18next';
 import { Link, useNavigate } from 'react-router';
 import { CheckCircle2, CircleAlert, KeyRound } from 'lucide-react';
 import { credentialsPath } from '../../api/mcpPlugins';
-import { safeExternalHref } from '../../../../lib/safeExternalHref';
+import { safeExternalHref } from '../../../../lib/externalHref';
 import { Drawer } from '../../../../shared/ui/Drawer';
 import {
   installRows,

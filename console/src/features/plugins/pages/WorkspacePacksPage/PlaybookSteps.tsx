@@ -7,7 +7,7 @@ import {
   type FieldErrorText,
   type Playbook,
 } from '../../model/credentialPlaybook';
-import { safeExternalHref } from '../../../../lib/safeExternalHref';
+import { safeExternalHref } from '../../../../lib/externalHref';
 
 interface Props {
   playbook: Playbook;

@@ -1,6 +1,6 @@
 import type { ReactElement } from 'react';
 import { useTranslation } from 'react-i18next';
-import { safeExternalHref } from '../../../../desktop/externalHref';
+import { safeExternalHref } from '../../../../lib/externalHref';
 import type { UpdateCheck } from '../../api/updates';
 
 export function VersionBlock({ check }: { check: UpdateCheck }): ReactElement {

@@ -47,6 +47,7 @@ describe('safeExternalHref', () => {
     ['https://example.test/\u0000', undefined],
     ['https://example.test/\u007f', undefined],
     ['java\nscript:alert(1)', undefined],
+    ['https://exa\nmple.com', undefined],
     ['not a url', undefined],
   ])('%j → %j', (target, expected) => {
     expect(safeExternalHref(target)).toBe(expected);
