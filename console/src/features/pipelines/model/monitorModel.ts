@@ -5,6 +5,7 @@ import {
   type MonitorAgent,
   type TopicStat,
 } from './pipelineMonitor';
+import { ageBetween } from '../../../lib/time';
 
 export interface MonitorPipeline {
   id: string;
@@ -119,12 +120,10 @@ type Translate = (key: string, text: string, values?: Record<string, unknown>) =
 
 export function relativeTime(at: number | null, now: number, t: Translate): string {
   if (at === null) return t('monitor.never', 'never');
-  const s = Math.max(0, Math.floor((now - at) / 1000));
-  if (s < 5) return t('monitor.justNow', 'just now');
-  if (s < 60) return t('monitor.secondsAgo', '{{count}}s ago', { count: s });
-  const m = Math.floor(s / 60);
-  if (m < 60) return t('monitor.minutesAgo', '{{count}}m ago', { count: m });
-  const h = Math.floor(m / 60);
-  if (h < 24) return t('monitor.hoursAgo', '{{count}}h ago', { count: h });
-  return t('monitor.daysAgo', '{{count}}d ago', { count: Math.floor(h / 24) });
+  const { unit, count } = ageBetween(at, now);
+  if (unit === 'seconds' && count < 5) return t('monitor.justNow', 'just now');
+  if (unit === 'seconds') return t('monitor.secondsAgo', '{{count}}s ago', { count });
+  if (unit === 'minutes') return t('monitor.minutesAgo', '{{count}}m ago', { count });
+  if (unit === 'hours') return t('monitor.hoursAgo', '{{count}}h ago', { count });
+  return t('monitor.daysAgo', '{{count}}d ago', { count });
 }

@@ -3,15 +3,16 @@ import { useTranslation } from 'react-i18next';
 import { Link } from 'react-router';
 import { Activity } from 'lucide-react';
 import type { ActivityEvent } from '../../../agents/api/agents';
-import { ageOf } from './dashboardText';
+import { ageOf } from '../../../../lib/time';
 
 export const ACTIVITY_SHOWN = 8;
 
 function Age({ timestamp, now }: { timestamp: string; now: number }): ReactElement {
   const { t } = useTranslation();
-  const { unit, count } = ageOf(timestamp, now);
+  // An unreadable time reads as just now.
+  const { unit, count } = ageOf(timestamp, now) ?? { unit: 'seconds', count: 0 };
   const label =
-    unit === 'now'
+    unit === 'seconds'
       ? t('dashboard.age.now', 'Just now')
       : unit === 'minutes'
         ? t('dashboard.age.minutes', '{{count}}m ago', { count })

@@ -3,17 +3,18 @@ import { useTranslation } from 'react-i18next';
 import { copyText } from '../../../../desktop/openExternal';
 import { showToast } from '../../../../shared/toast/useToastStore';
 import type { StagedDownload } from '../../api/updates';
-import { ageOf, formatSize } from './updatesData';
+import { ageOf } from '../../../../lib/time';
+import { formatSize } from './updatesData';
 
 function useAgeText(): (iso: string) => string {
   const { t } = useTranslation();
   return (iso) => {
     const age = ageOf(iso);
     if (age === null) return '—';
-    const count = age.amount;
-    if (age.unit === 's') return t('updates.ageSeconds', '{{n}}s ago', { n: count });
-    if (age.unit === 'm') return t('updates.ageMinutes', '{{n}}m ago', { n: count });
-    if (age.unit === 'h') return t('updates.ageHours', '{{n}}h ago', { n: count });
+    const count = age.count;
+    if (age.unit === 'seconds') return t('updates.ageSeconds', '{{n}}s ago', { n: count });
+    if (age.unit === 'minutes') return t('updates.ageMinutes', '{{n}}m ago', { n: count });
+    if (age.unit === 'hours') return t('updates.ageHours', '{{n}}h ago', { n: count });
     return t('updates.ageDays', '{{n}}d ago', { n: count });
   };
 }

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { readDownloads } from '../../api/updates';
-import { ageOf, formatSize, shortHash } from './updatesData';
+import { formatSize, shortHash } from './updatesData';
 
 describe('formatSize', () => {
   it.each([
@@ -15,23 +15,6 @@ describe('formatSize', () => {
     [2.5 * 1024 ** 3, '2.50 GB'],
   ])('%i bytes → %s', (bytes, text) => {
     expect(formatSize(bytes)).toBe(text);
-  });
-});
-
-describe('ageOf', () => {
-  const now = Date.parse('2026-07-10T12:00:00Z');
-  it.each([
-    ['2026-07-10T12:00:00Z', { amount: 0, unit: 's' }],
-    ['2026-07-10T11:59:01Z', { amount: 59, unit: 's' }],
-    ['2026-07-10T11:59:00Z', { amount: 1, unit: 'm' }],
-    ['2026-07-10T11:00:01Z', { amount: 59, unit: 'm' }],
-    ['2026-07-10T11:00:00Z', { amount: 1, unit: 'h' }],
-    ['2026-07-09T12:00:01Z', { amount: 23, unit: 'h' }],
-    ['2026-07-09T12:00:00Z', { amount: 1, unit: 'd' }],
-    ['2026-07-10T12:00:30Z', { amount: 0, unit: 's' }],
-    ['yesterday', null],
-  ])('%s → %j', (iso, age) => {
-    expect(ageOf(iso, now)).toEqual(age);
   });
 });
 
