@@ -1,6 +1,6 @@
 import { create } from 'zustand';
 import { createJSONStorage, persist } from 'zustand/middleware';
-import { apiGet, apiPost } from '../http/client';
+import { apiGet, apiPost, apiUrl, buildHeaders } from '../http/client';
 import { setRefresher } from '../http/tokenRefresh';
 import { AUTH_STORAGE_KEY } from './storedSession';
 import { safeStorage } from '../storage';
@@ -40,6 +40,24 @@ const noSecondFactor = {
 };
 
 const signedOut = { token: null, refresh: null, user: null };
+
+/**
+ * Tells the server the sign-in is over, so its refresh token can no longer renew it. Sent with
+ * plain fetch and never awaited: signing out does not wait for the server, and a 401 here must
+ * not start a token renewal.
+ */
+function endServerSession(refreshToken: string): void {
+  try {
+    fetch(apiUrl('/auth/logout'), {
+      method: 'POST',
+      headers: buildHeaders(null),
+      body: JSON.stringify({ refreshToken }),
+      keepalive: true,
+    }).catch(() => undefined);
+  } catch {
+    // Signing out never fails because the server cannot be told.
+  }
+}
 
 export const useAuthStore = create<AuthState>()(
   persist(
@@ -152,7 +170,11 @@ export const useAuthStore = create<AuthState>()(
         }
       },
 
-      logout: () => set({ ...signedOut, ...noSecondFactor }),
+      logout: () => {
+        const { refresh } = get();
+        if (refresh !== null) endServerSession(refresh);
+        set({ ...signedOut, ...noSecondFactor });
+      },
     }),
     {
       name: AUTH_STORAGE_KEY,
