@@ -1,6 +1,5 @@
 import { spawn, type ChildProcess } from 'node:child_process';
 import { existsSync, mkdtempSync, rmSync } from 'node:fs';
-import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -21,16 +20,38 @@ export function serverBinary(): string {
   );
 }
 
-function freePort(): Promise<number> {
+const LISTENING = /^listening on 127\.0\.0\.1:(\d+)\s*$/;
+
+/** The port from the server's first line on stdout, "listening on 127.0.0.1:PORT". */
+export function portFromFirstLine(stdout: string): number | null {
+  const newline = stdout.indexOf('\n');
+  if (newline < 0) return null;
+  const match = LISTENING.exec(stdout.slice(0, newline));
+  return match ? Number(match[1]) : null;
+}
+
+/** Waits for the server to say where it listens; the first stdout line must say so. */
+function announcedPort(child: ChildProcess, output: () => string): Promise<number> {
   return new Promise((done, fail) => {
-    const probe = createServer();
-    probe.once('error', fail);
-    probe.listen(0, '127.0.0.1', () => {
-      const address = probe.address();
-      probe.close(() =>
-        typeof address === 'object' && address ? done(address.port) : fail(new Error('no port')),
-      );
-    });
+    let stdout = '';
+    const timer = setTimeout(() => settle(new Error('no "listening on" line within 20 s')), 20_000);
+    const settle = (result: number | Error): void => {
+      clearTimeout(timer);
+      child.stdout?.off('data', onData);
+      child.off('exit', onExit);
+      if (typeof result === 'number') done(result);
+      else fail(new Error(`${result.message}:\n${output()}`));
+    };
+    const onData = (chunk: Buffer): void => {
+      stdout += chunk.toString();
+      if (!stdout.includes('\n')) return;
+      const port = portFromFirstLine(stdout);
+      settle(port ?? new Error(`the first line on stdout names no port: ${stdout.split('\n')[0]}`));
+    };
+    const onExit = (code: number | null): void =>
+      settle(new Error(`stand-in server exited with ${code}`));
+    child.stdout?.on('data', onData);
+    child.once('exit', onExit);
   });
 }
 
@@ -56,7 +77,10 @@ async function waitUntilHealthy(
   throw new Error(`stand-in server did not answer within 20 s:\n${output()}`);
 }
 
-/** One stand-in server on a free loopback port with its own data directory. */
+/**
+ * One stand-in server with its own data directory. The first start asks for port 0 and reads the
+ * port the server chose; a restart asks for that same port, so open pages keep their address.
+ */
 export class StandInServer {
   readonly dataDir = mkdtempSync(join(tmpdir(), 'orvex-e2e-'));
   private child: ChildProcess | null = null;
@@ -79,7 +103,6 @@ export class StandInServer {
         `${consoleDir()}/index.html is missing; run "npm run build" in console/ first`,
       );
     }
-    if (this.port === 0) this.port = await freePort();
     const args = [
       '--headless',
       '--no-plugins',
@@ -94,6 +117,7 @@ export class StandInServer {
     this.child = child;
     child.stdout?.on('data', (chunk: Buffer) => (this.log += chunk.toString()));
     child.stderr?.on('data', (chunk: Buffer) => (this.log += chunk.toString()));
+    this.port = await announcedPort(child, () => this.log);
     await waitUntilHealthy(this.url, child, () => this.log);
   }
 
