@@ -1,4 +1,5 @@
-/** Grouping installed MCP plugins by the workspace's active packs, and the plugin search. */
+/** Grouping installed MCP plugins by the workspace's active packs; the search is the plugins'. */
+import { matchesPluginSearch } from '../../plugins/model/pluginSearch';
 
 export interface InstalledPlugin {
   pluginId: string;
@@ -26,16 +27,8 @@ export interface PluginGroups {
   inactive: InstalledPlugin[];
 }
 
-export function matchesPlugin(plugin: InstalledPlugin, query: string): boolean {
-  const q = query.trim().toLowerCase();
-  if (q === '') return true;
-  return [plugin.pluginId, plugin.displayName, plugin.description].some((v) =>
-    v.toLowerCase().includes(q),
-  );
-}
-
 export function filterPlugins(list: readonly InstalledPlugin[], query: string): InstalledPlugin[] {
-  return list.filter((p) => matchesPlugin(p, query));
+  return list.filter((p) => matchesPluginSearch(p, query));
 }
 
 /**

@@ -1,4 +1,5 @@
 import { apiDelete, apiGet, apiPost } from '../../../lib/http/client';
+import type { SearchablePlugin } from '../model/pluginSearch';
 
 export const pluginPaths = {
   installed: (workspace = false): string =>
@@ -54,21 +55,9 @@ export function pluginName(plugin: InstalledPlugin): string {
   return plugin.displayName || plugin.pluginId;
 }
 
-export function matchesQuery(plugin: InstalledPlugin, query: string): boolean {
-  const q = query.trim().toLowerCase();
-  if (q === '') return true;
-  const text = [
-    plugin.pluginId,
-    plugin.displayName,
-    plugin.description,
-    plugin.category,
-    plugin.industry,
-    deriveProvider(plugin),
-  ]
-    .filter(Boolean)
-    .join(' ')
-    .toLowerCase();
-  return text.includes(q);
+/** The plugin as the search sees it: its provider as the list shows it. */
+export function searchable(plugin: InstalledPlugin): SearchablePlugin {
+  return { ...plugin, provider: deriveProvider(plugin) };
 }
 
 export function toolsOf(plugin: InstalledPlugin): PluginTool[] {

@@ -1,4 +1,5 @@
 import { pluginName, toolsOf, type InstalledPlugin, type PluginTool } from '../api/mcpPlugins';
+import { matchesText } from '../model/pluginSearch';
 
 export const CATEGORY_ORDER = [
   'Content & Extraction',
@@ -32,13 +33,10 @@ export function filterPlugins(plugins: InstalledPlugin[], query: string): ShownP
       shown.push({ plugin, tools });
       continue;
     }
-    const whole = [pluginName(plugin), plugin.pluginId, plugin.description ?? '']
-      .join(' ')
-      .toLowerCase()
-      .includes(q);
+    const whole = matchesText([pluginName(plugin), plugin.pluginId, plugin.description], q);
     const matching = whole
       ? tools
-      : tools.filter((tool) => `${tool.name} ${tool.description ?? ''}`.toLowerCase().includes(q));
+      : tools.filter((tool) => matchesText([tool.name, tool.description], q));
     if (whole || matching.length > 0) shown.push({ plugin, tools: matching });
   }
   return shown;

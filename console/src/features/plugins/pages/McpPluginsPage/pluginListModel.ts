@@ -1,11 +1,12 @@
 import {
   classifyStatus,
   deriveProvider,
-  matchesQuery,
+  searchable,
   pluginName,
   type InstalledPlugin,
   type PluginStatus,
 } from '../../api/mcpPlugins';
+import { matchesPluginSearch } from '../../model/pluginSearch';
 import type { Pack } from '../../api/workspacePacks';
 
 export type StatusFilter = 'all' | PluginStatus;
@@ -54,7 +55,9 @@ export function filterPlugins(
   status: StatusFilter,
 ): InstalledPlugin[] {
   return plugins.filter(
-    (p) => matchesQuery(p, query) && (status === 'all' || classifyStatus(p) === status),
+    (p) =>
+      matchesPluginSearch(searchable(p), query) &&
+      (status === 'all' || classifyStatus(p) === status),
   );
 }
 

@@ -3,10 +3,11 @@ import { useTranslation } from 'react-i18next';
 import { Modal } from '../../../../shared/ui/Modal';
 import {
   fetchInstalledPlugins,
-  matchesQuery,
+  searchable,
   pluginName,
   type InstalledPlugin,
 } from '../../api/mcpPlugins';
+import { matchesPluginSearch } from '../../model/pluginSearch';
 import { createCustomPack, updateCustomPack, type Pack } from '../../api/workspacePacks';
 
 const DEFAULT_INDUSTRIES = [
@@ -52,7 +53,8 @@ export function CustomPackEditor({ pack, industries, onSaved, onClose }: Props):
   }, []);
   const choices = industries.length > 0 ? industries : DEFAULT_INDUSTRIES;
   const available = installed.filter(
-    (p) => !picked.some((x) => x.pluginId === p.pluginId) && matchesQuery(p, search),
+    (p) =>
+      !picked.some((x) => x.pluginId === p.pluginId) && matchesPluginSearch(searchable(p), search),
   );
   const save = async (): Promise<void> => {
     if (name.trim() === '')
