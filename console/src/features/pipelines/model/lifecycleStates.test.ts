@@ -1,20 +1,8 @@
 // @vitest-environment node
 import { describe, expect, it } from 'vitest';
-import { countLifecycleStates, LIFECYCLE_STATES, lifecycleDescriptor } from './lifecycleStates';
+import { countLifecycleStates, lifecycleDescriptor } from './lifecycleStates';
 
 describe('lifecycle states', () => {
-  it('lists the six known states in card order, then unknown', () => {
-    expect(LIFECYCLE_STATES.map((d) => d.state)).toEqual([
-      'draft',
-      'deploying',
-      'running',
-      'stopping',
-      'stopped',
-      'failed',
-      'unknown',
-    ]);
-  });
-
   it.each([
     ['running', 'running', 'Running'],
     ['RUNNING ', 'running', 'Running'],

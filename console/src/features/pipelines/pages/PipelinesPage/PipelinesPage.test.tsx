@@ -85,6 +85,18 @@ describe('PipelinesPage', () => {
     expect(screen.queryByText(/No pipelines yet/)).toBeNull();
   });
 
+  it('offers one card per known state, in the order a pipeline moves through them', async () => {
+    serve({ pipelines: [{ id: uuid(1), name: 'Odd', lifecycleState: 'paused' }] });
+    visit();
+    await screen.findByText('Odd');
+    const cards = screen.getAllByTestId(/^lifecycle-card-/).map((card) => card.dataset.testid);
+    expect(cards).toEqual(
+      ['draft', 'deploying', 'running', 'stopping', 'stopped', 'failed'].map(
+        (state) => `lifecycle-card-${state}`,
+      ),
+    );
+  });
+
   it('says when there are no pipelines', async () => {
     serve({ pipelines: [] });
     visit();
