@@ -1,7 +1,7 @@
 import { useState, type ReactElement } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Plug } from 'lucide-react';
-import { placeConnectors } from '../model/chooseConnectors';
+import { placeConnectors } from '../model/connectorPlacement';
 import type { ShownEntry } from '../model/connectorCatalog';
 import { showToast } from '../../../shared/toast/useToastStore';
 import { ConnectorPicker } from './ConnectorPicker';

@@ -7,7 +7,7 @@ import {
   isPaletteAgent,
   type DragPayload,
   type PaletteItem,
-} from '../model/palette';
+} from '../model/paletteItems';
 import type { Agent } from '../../agents/model/agentRecord';
 import { engineDescriptor } from '../model/engineTypes';
 import { ConnectorIcon } from './ConnectorIcon';

@@ -1,7 +1,7 @@
 import { useId, type DragEvent, type ReactElement, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Plus } from 'lucide-react';
-import { DRAG_MIME, type DragPayload } from '../model/palette';
+import { DRAG_MIME, type DragPayload } from '../model/paletteItems';
 
 interface Props {
   payload: DragPayload;

@@ -1,8 +1,8 @@
 import { useState, type ReactElement } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Link } from 'react-router';
-import type { DragPayload } from '../model/palette';
-import { filterPlugins, groupPlugins, type InstalledPlugin } from '../model/pluginPalette';
+import type { DragPayload } from '../model/paletteItems';
+import { filterPlugins, groupPlugins, type InstalledPlugin } from '../model/pluginGroups';
 import { PaletteItemRow, PaletteList } from './PaletteItemRow';
 import { usePluginCatalog } from './usePluginCatalog';
 

@@ -1,7 +1,7 @@
 import { useReactFlow } from '@xyflow/react';
 import { useCallback, type DragEvent } from 'react';
 import { dropPayload } from '../model/dropNode';
-import { DRAG_MIME, parseDragPayload, type DragPayload } from '../model/palette';
+import { DRAG_MIME, parseDragPayload, type DragPayload } from '../model/paletteItems';
 import type { Agent } from '../../agents/model/agentRecord';
 import { useCanvasStore } from './useCanvasStore';
 

@@ -1,7 +1,7 @@
 import { useStoreApi } from '@xyflow/react';
 import { useCallback } from 'react';
 import { dropPayload, freeSpot } from '../model/dropNode';
-import type { DragPayload } from '../model/palette';
+import type { DragPayload } from '../model/paletteItems';
 import type { CanvasGraph } from '../model/types';
 import type { Agent } from '../../agents/model/agentRecord';
 import { focusNodeWhenShown } from './focusNode';

@@ -1,7 +1,7 @@
 import { useQuery } from '@tanstack/react-query';
 import { fetchInstalledPlugins, pluginKeys } from '../../plugins/api/mcpPlugins';
 import { isNotFound, listPackCatalog, listWorkspacePacks } from '../../plugins/api/workspacePacks';
-import { readInstalled, readPacks, type InstalledPlugin, type Pack } from '../model/pluginPalette';
+import { readInstalled, readPacks, type InstalledPlugin, type Pack } from '../model/pluginGroups';
 
 export interface PluginCatalog {
   loading: boolean;

@@ -7,7 +7,7 @@ import {
 } from './connectionRules';
 import { makeEdge } from './edges';
 import type { Agent } from '../../agents/model/agentRecord';
-import type { DragPayload } from './palette';
+import type { DragPayload } from './paletteItems';
 import { nodeFromPayload } from './paletteNode';
 import { defaultEdgeTopic } from './topics';
 import type { CanvasEdge, CanvasGraph, CanvasNode } from './types';

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { parseDragPayload } from './palette';
+import { parseDragPayload } from './paletteItems';
 import { nodeFromPayload } from './paletteNode';
 
 const at = { x: 5, y: 6 };

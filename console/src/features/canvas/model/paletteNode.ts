@@ -1,4 +1,4 @@
-import type { DragPayload } from './palette';
+import type { DragPayload } from './paletteItems';
 import type { CanvasNode } from './types';
 
 /**

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { groupPlugins, readInstalled, type Pack } from './pluginPalette';
+import { groupPlugins, readInstalled, type Pack } from './pluginGroups';
 
 const installed = readInstalled({
   installed: [

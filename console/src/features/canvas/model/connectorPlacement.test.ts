@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { placeConnectors, type ConnectorPick } from './chooseConnectors';
+import { placeConnectors, type ConnectorPick } from './connectorPlacement';
 import type { CanvasNode } from './types';
 
 const node = (id: string, type: string, y: number): CanvasNode => ({
