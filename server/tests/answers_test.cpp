@@ -20,6 +20,16 @@ TEST(Answers, ReadJsonObjectTakesObjectsAndEmptyBodiesAndRefusesTheRest) {
         {"{", 400, "Request body is not valid JSON"},
         {"[1, 2]", 400, "Request body must be a JSON object"},
         {"\"text\"", 400, "Request body must be a JSON object"},
+        // 64 levels are taken; one more, or a flood of brackets, is refused before it is built.
+        {std::string(63, '[').insert(0, "{\"a\":") + std::string(63, ']') + "}", 0, ""},
+        {std::string(64, '[').insert(0, "{\"a\":") + std::string(64, ']') + "}", 400,
+         "JSON nests deeper than 64 levels"},
+        {"{\"a\":" + std::string(200000, '['), 400, "JSON nests deeper than 64 levels"},
+        {[] {
+             std::string deep;
+             for (int i = 0; i < 20000; ++i) deep += "{\"a\":";
+             return deep;
+         }(), 400, "JSON nests deeper than 64 levels"},
     };
     for (const auto& c : cases) {
         Request req;
@@ -32,7 +42,7 @@ TEST(Answers, ReadJsonObjectTakesObjectsAndEmptyBodiesAndRefusesTheRest) {
         }
         ASSERT_FALSE(got.has_value()) << c.body;
         EXPECT_EQ(got.error().status, c.status) << c.body;
-        EXPECT_EQ(body_of(got.error())["error"], c.error) << c.body;
+        EXPECT_EQ(body_of(got.error())["error"], c.error) << c.body.substr(0, 80);
     }
 }
 

@@ -21,7 +21,7 @@ std::expected<std::optional<std::string>, std::string> read_payload(const json& 
     if (!p.is_string()) return std::unexpected(std::string("Payload must be JSON text"));
     const auto text = p.get<std::string>();
     if (trimmed(text).empty()) return std::optional<std::string>{};
-    if (json::parse(text, nullptr, false).is_discarded()) {
+    if (!parse_json_limited(text)) {
         return std::unexpected(std::string("Payload must be valid JSON"));
     }
     return std::optional<std::string>{text};

@@ -8,6 +8,12 @@
 
 namespace orvex {
 
+// Arrays and objects may nest this deep in anything a client sends; deeper is refused.
+inline constexpr int kMaxJsonDepth = 64;
+
+// Any JSON value from a client: refused when malformed or nested deeper than kMaxJsonDepth.
+std::expected<nlohmann::json, std::string> parse_json_limited(std::string_view text);
+
 // An empty body reads as {} (the console posts bodiless requests with a JSON content type).
 std::expected<nlohmann::json, std::string> parse_json_object(std::string_view body);
 
