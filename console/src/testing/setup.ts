@@ -4,12 +4,12 @@ import { cleanup } from '@testing-library/react';
 import i18n from 'i18next';
 import { initReactI18next } from 'react-i18next';
 import { afterAll, afterEach, beforeAll } from 'vitest';
-import { english as en } from '../i18n/english';
+import { allEnglish } from '../i18n/english';
 import { server } from './server';
 import { signOutStore } from './session';
 
 void i18n.use(initReactI18next).init({
-  resources: { en: { common: en } },
+  resources: { en: { common: allEnglish() } },
   lng: 'en',
   fallbackLng: 'en',
   ns: ['common'],

@@ -1,4 +1,5 @@
 import { lazy, type ComponentType, type LazyExoticComponent } from 'react';
+import { loadEnglishPages } from '../../i18n/english';
 import { DashboardPage } from '../../features/dashboard/pages/DashboardPage/DashboardPage';
 import { LoginPage } from '../../features/auth/pages/LoginPage/LoginPage';
 
@@ -65,26 +66,38 @@ export type PageComponent = ComponentType | LazyExoticComponent<ComponentType>;
 
 /**
  * The page behind each route. Feature pages register here as lazy modules, e.g.
- * `AgentsPage: lazy(() => import('../pages/AgentsPage/AgentsPage'))`; the sign-in page and the
- * dashboard are imported directly because they belong to the entry module. A route whose page is
- * not registered shows the not-found page.
+ * `AgentsPage: lazyPage(() => import('../../features/agents/pages/AgentsPage/AgentsPage'))`;
+ * the sign-in page and the dashboard are imported directly because they belong to the entry
+ * module. A route whose page is not registered shows the not-found page.
  */
+// A lazy page arrives together with the English of the lazily loaded areas (plural forms
+// live only there), so it never renders before its texts.
+function lazyPage(load: () => Promise<{ default: ComponentType }>): PageComponent {
+  return lazy(() => Promise.all([load(), loadEnglishPages()]).then(([page]) => page));
+}
+
 export const pageModules: Partial<Record<PageName, PageComponent>> = {
   LoginPage,
   DashboardPage,
-  SetupPage: lazy(() => import('../../features/auth/pages/SetupPage/SetupPage')),
-  PipelinesPage: lazy(() => import('../../features/pipelines/pages/PipelinesPage/PipelinesPage')),
-  PipelinePage: lazy(() => import('../../features/canvas/pages/PipelinePage/PipelinePage')),
-  PipelineDetailPage: lazy(
+  SetupPage: lazyPage(() => import('../../features/auth/pages/SetupPage/SetupPage')),
+  PipelinesPage: lazyPage(
+    () => import('../../features/pipelines/pages/PipelinesPage/PipelinesPage'),
+  ),
+  PipelinePage: lazyPage(() => import('../../features/canvas/pages/PipelinePage/PipelinePage')),
+  PipelineDetailPage: lazyPage(
     () => import('../../features/pipelines/pages/PipelineDetailPage/PipelineDetailPage'),
   ),
-  SchedulesPage: lazy(() => import('../../features/schedules/pages/SchedulesPage/SchedulesPage')),
-  PipelineMonitorPage: lazy(
+  SchedulesPage: lazyPage(
+    () => import('../../features/schedules/pages/SchedulesPage/SchedulesPage'),
+  ),
+  PipelineMonitorPage: lazyPage(
     () => import('../../features/pipelines/pages/PipelineMonitorPage/PipelineMonitorPage'),
   ),
-  UpdatesPage: lazy(() => import('../../features/updates/pages/UpdatesPage/UpdatesPage')),
-  McpPluginsPage: lazy(() => import('../../features/plugins/pages/McpPluginsPage/McpPluginsPage')),
-  WorkspacePacksPage: lazy(
+  UpdatesPage: lazyPage(() => import('../../features/updates/pages/UpdatesPage/UpdatesPage')),
+  McpPluginsPage: lazyPage(
+    () => import('../../features/plugins/pages/McpPluginsPage/McpPluginsPage'),
+  ),
+  WorkspacePacksPage: lazyPage(
     () => import('../../features/plugins/pages/WorkspacePacksPage/WorkspacePacksPage'),
   ),
 };
