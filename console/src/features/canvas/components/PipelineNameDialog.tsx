@@ -2,7 +2,7 @@ import { useState, type FormEvent, type ReactElement } from 'react';
 import { useTranslation } from 'react-i18next';
 import { DESCRIPTION_MAX, NAME_MAX, pipelineNameError } from '../model/pipelineName';
 import { Modal } from '../../../shared/ui/Modal';
-import { messageText } from './messageText';
+import { messageText } from '../../../lib/message';
 
 interface Props {
   mode: 'new' | 'rename';

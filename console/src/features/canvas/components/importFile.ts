@@ -2,7 +2,7 @@ import type { TFunction } from 'i18next';
 import { classifyPipelineFile } from '../model/fileNames';
 import { fileToCanvas, parsePipelineFile } from '../model/pipelineFile';
 import { showToast } from '../../../shared/toast/useToastStore';
-import { messageText } from './messageText';
+import { messageText } from '../../../lib/message';
 import { useCanvasStore } from './useCanvasStore';
 
 import { importPipelineYaml } from '../../pipelines/api/pipelines';

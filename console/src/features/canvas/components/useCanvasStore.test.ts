@@ -32,7 +32,7 @@ describe('canvas store', () => {
   it('refuses a connection with its reason and keeps the drawing', () => {
     store().commit({ nodes: [node('s', 'source'), node('k', 'sink')], edges: [] });
     expect(store().connect('s', 'k', [])).toBeNull();
-    expect(store().refusal?.label).toBe('Connect source to an agent first');
+    expect(store().refusal?.text).toBe('Connect source to an agent first');
     expect(store().edges).toEqual([]);
   });
 

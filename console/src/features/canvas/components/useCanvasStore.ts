@@ -9,7 +9,7 @@ import { autoLayoutPipeline } from '../model/autoLayoutPipeline';
 import { connectionRefusal, newEdgeTopic } from '../model/connectionRules';
 import { makeEdge } from '../model/edges';
 import { emptyHistory, record, redo, undo, type History } from '../model/history';
-import type { Message } from '../model/messages';
+import type { Message } from '../../../lib/message';
 import type { CanvasEdge, CanvasGraph, CanvasNode, CanvasNodeData } from '../model/types';
 import type { Agent } from '../../agents/model/agentRecord';
 

@@ -3,7 +3,7 @@ import { useCallback, useState, type KeyboardEvent } from 'react';
 import { useTranslation } from 'react-i18next';
 import { REFUSALS, connectionRefusal } from '../model/connectionRules';
 import { nodeKeyAction, type NodeKeyAction } from '../model/nodeKeys';
-import { messageText } from './messageText';
+import { messageText } from '../../../lib/message';
 import { useCanvasStore } from './useCanvasStore';
 
 type OnConnect = (source: string, target: string) => void;

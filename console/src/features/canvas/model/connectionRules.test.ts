@@ -38,7 +38,7 @@ describe('connectionRefusal', () => {
     ['agent to agent', a1, a2, [], null],
     ['agent to sink', a2, out, [], null],
   ] as const)('%s', (_name, from, to, edges, refusal) => {
-    expect(connectionRefusal(from, to, [...edges])?.label ?? null).toBe(refusal);
+    expect(connectionRefusal(from, to, [...edges])?.text ?? null).toBe(refusal);
   });
 });
 

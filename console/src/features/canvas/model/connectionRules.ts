@@ -1,5 +1,5 @@
 import type { Agent } from '../../agents/model/agentRecord';
-import type { Message } from './messages';
+import { message, type Message } from '../../../lib/message';
 import { defaultEdgeTopic, explicitTopic } from './topics';
 import { nodeConfig, nodeKind, type CanvasEdge, type CanvasNode, type NodeKind } from './types';
 
@@ -14,15 +14,12 @@ export function canFeed(from: string | undefined, to: string | undefined): boole
 }
 
 export const REFUSALS = {
-  missing: { labelKey: 'canvas.connect.missing', label: 'Missing source or target node' },
-  self: { labelKey: 'canvas.connect.self', label: 'Cannot connect a node to itself' },
-  fromSink: { labelKey: 'canvas.connect.fromSink', label: 'Outputs cannot send data' },
-  toSource: { labelKey: 'canvas.connect.toSource', label: 'Sources cannot receive data' },
-  sourceToSink: {
-    labelKey: 'canvas.connect.sourceToSink',
-    label: 'Connect source to an agent first',
-  },
-  duplicate: { labelKey: 'canvas.connect.duplicate', label: 'Connection already exists' },
+  missing: message('canvas.connect.missing', 'Missing source or target node'),
+  self: message('canvas.connect.self', 'Cannot connect a node to itself'),
+  fromSink: message('canvas.connect.fromSink', 'Outputs cannot send data'),
+  toSource: message('canvas.connect.toSource', 'Sources cannot receive data'),
+  sourceToSink: message('canvas.connect.sourceToSink', 'Connect source to an agent first'),
+  duplicate: message('canvas.connect.duplicate', 'Connection already exists'),
 } satisfies Record<string, Message>;
 
 /** Why a connection is refused, or null when it may be made. */

@@ -63,7 +63,7 @@ describe('parsePipelineFile', () => {
     const result = parsePipelineFile(text);
     expect(result.ok).toBe(false);
     if (result.ok) return;
-    const filled = result.error.label.replace(/\{\{(\w+)\}\}/g, (_m, k: string) =>
+    const filled = result.error.text.replace(/\{\{(\w+)\}\}/g, (_m, k: string) =>
       String(result.error.values?.[k]),
     );
     expect(filled).toBe(expected);
@@ -73,8 +73,8 @@ describe('parsePipelineFile', () => {
     const result = parsePipelineFile('{"schemaVersion": 1,');
     expect(result.ok).toBe(false);
     if (!result.ok) {
-      expect(result.error.labelKey).toBe('');
-      expect(result.error.label).not.toBe('');
+      expect(result.error.key).toBe('');
+      expect(result.error.text).not.toBe('');
     }
   });
 

@@ -1,6 +1,6 @@
 import { loadedEdge } from './edges';
 import { edgeTopic } from './edges';
-import type { Message } from './messages';
+import { message, verbatim, type Message } from '../../../lib/message';
 import { maskSecrets } from './secretMask';
 import { isRecord, nodeKind, type CanvasEdge, type CanvasNode, type Config } from './types';
 
@@ -75,56 +75,74 @@ export function exportText(file: PipelineExportFile): string {
 }
 
 type Check = Message | null;
-const m = (labelKey: string, label: string, values?: Record<string, string | number>): Message =>
-  values ? { labelKey, label, values } : { labelKey, label };
 
 function checkNode(node: unknown, i: number): Check {
-  if (!isRecord(node)) return m('canvas.file.nodeObject', 'nodes[{{i}}] must be an object', { i });
+  if (!isRecord(node))
+    return message('canvas.file.nodeObject', 'nodes[{{i}}] must be an object', { i });
   if (typeof node.id !== 'string')
-    return m('canvas.file.nodeId', 'nodes[{{i}}].id must be a string', { i });
+    return message('canvas.file.nodeId', 'nodes[{{i}}].id must be a string', { i });
   if (node.type !== 'source' && node.type !== 'agent' && node.type !== 'sink')
-    return m('canvas.file.nodeType', 'nodes[{{i}}].type must be one of source / agent / sink', {
-      i,
-    });
+    return message(
+      'canvas.file.nodeType',
+      'nodes[{{i}}].type must be one of source / agent / sink',
+      {
+        i,
+      },
+    );
   if (typeof node.label !== 'string')
-    return m('canvas.file.nodeLabel', 'nodes[{{i}}].label must be a string', { i });
+    return message('canvas.file.nodeLabel', 'nodes[{{i}}].label must be a string', { i });
   const p = node.position;
   if (!isRecord(p) || typeof p.x !== 'number' || typeof p.y !== 'number')
-    return m('canvas.file.nodePosition', 'nodes[{{i}}].position must be { x:number, y:number }', {
-      i,
-    });
+    return message(
+      'canvas.file.nodePosition',
+      'nodes[{{i}}].position must be { x:number, y:number }',
+      {
+        i,
+      },
+    );
   return null;
 }
 
 function checkEdge(edge: unknown, i: number, ids: Set<string>): Check {
-  if (!isRecord(edge)) return m('canvas.file.edgeObject', 'edges[{{i}}] must be an object', { i });
+  if (!isRecord(edge))
+    return message('canvas.file.edgeObject', 'edges[{{i}}] must be an object', { i });
   if (typeof edge.source !== 'string')
-    return m('canvas.file.edgeSource', 'edges[{{i}}].source must be a string', { i });
+    return message('canvas.file.edgeSource', 'edges[{{i}}].source must be a string', { i });
   if (typeof edge.target !== 'string')
-    return m('canvas.file.edgeTarget', 'edges[{{i}}].target must be a string', { i });
+    return message('canvas.file.edgeTarget', 'edges[{{i}}].target must be a string', { i });
   if (!ids.has(edge.source))
-    return m('canvas.file.edgeSourceMissing', 'edges[{{i}}].source "{{id}}" has no matching node', {
-      i,
-      id: edge.source,
-    });
+    return message(
+      'canvas.file.edgeSourceMissing',
+      'edges[{{i}}].source "{{id}}" has no matching node',
+      {
+        i,
+        id: edge.source,
+      },
+    );
   if (!ids.has(edge.target))
-    return m('canvas.file.edgeTargetMissing', 'edges[{{i}}].target "{{id}}" has no matching node', {
-      i,
-      id: edge.target,
-    });
+    return message(
+      'canvas.file.edgeTargetMissing',
+      'edges[{{i}}].target "{{id}}" has no matching node',
+      {
+        i,
+        id: edge.target,
+      },
+    );
   return null;
 }
 
 function checkRoot(root: unknown): Check {
-  if (!isRecord(root)) return m('canvas.file.root', 'Root must be an object');
+  if (!isRecord(root)) return message('canvas.file.root', 'Root must be an object');
   if (root.schemaVersion !== 1)
-    return m('canvas.file.schemaVersion', 'Unsupported schemaVersion: {{value}}', {
+    return message('canvas.file.schemaVersion', 'Unsupported schemaVersion: {{value}}', {
       value: JSON.stringify(root.schemaVersion) ?? 'undefined',
     });
   if (typeof root.name !== 'string' || root.name.trim() === '')
-    return m('canvas.file.name', 'Missing or empty `name`');
-  if (!Array.isArray(root.nodes)) return m('canvas.file.nodesArray', '`nodes` must be an array');
-  if (!Array.isArray(root.edges)) return m('canvas.file.edgesArray', '`edges` must be an array');
+    return message('canvas.file.name', 'Missing or empty `name`');
+  if (!Array.isArray(root.nodes))
+    return message('canvas.file.nodesArray', '`nodes` must be an array');
+  if (!Array.isArray(root.edges))
+    return message('canvas.file.edgesArray', '`edges` must be an array');
   return null;
 }
 
@@ -139,9 +157,7 @@ export function parsePipelineFile(text: string): ParsedFile {
     const detail = e instanceof Error && e.message !== '' ? e.message : '';
     return {
       ok: false,
-      error: detail
-        ? { labelKey: '', label: detail }
-        : m('canvas.file.invalidJson', 'Invalid JSON'),
+      error: detail ? verbatim(detail) : message('canvas.file.invalidJson', 'Invalid JSON'),
     };
   }
   const rootError = checkRoot(root);

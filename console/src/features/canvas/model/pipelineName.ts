@@ -1,4 +1,4 @@
-import type { Message } from './messages';
+import { message, type Message } from '../../../lib/message';
 
 export const NAME_MAX = 80;
 export const DESCRIPTION_MAX = 500;
@@ -11,16 +11,13 @@ export function pipelineNameError(
   currentId: string | null,
 ): Message | null {
   const trimmed = name.trim();
-  if (trimmed === '') return { labelKey: 'canvas.name.required', label: 'Name is required' };
+  if (trimmed === '') return message('canvas.name.required', 'Name is required');
   if (trimmed.length > NAME_MAX)
-    return { labelKey: 'canvas.name.tooLong', label: 'Name must be 80 characters or fewer' };
+    return message('canvas.name.tooLong', 'Name must be 80 characters or fewer');
   const lower = trimmed.toLowerCase();
   if (others.some((p) => p.id !== currentId && p.name.trim().toLowerCase() === lower))
-    return { labelKey: 'canvas.name.taken', label: 'A pipeline with this name already exists' };
+    return message('canvas.name.taken', 'A pipeline with this name already exists');
   if (description.length > DESCRIPTION_MAX)
-    return {
-      labelKey: 'canvas.name.descriptionTooLong',
-      label: 'Description must be 500 characters or fewer',
-    };
+    return message('canvas.name.descriptionTooLong', 'Description must be 500 characters or fewer');
   return null;
 }

@@ -6,7 +6,7 @@ import { useAuthStore } from '../../../../lib/session/authStore';
 import { isAdministrator } from '../../../../lib/session/navigationProfile';
 import { CanvasBoard } from '../../components/CanvasBoard';
 import { CanvasToolbar } from '../../components/CanvasToolbar';
-import { messageText } from '../../components/messageText';
+import { messageText } from '../../../../lib/message';
 import { MetricsBar } from '../../components/MetricsBar';
 import { NodeInspector } from '../../components/NodeInspector';
 import { Palette } from '../../components/Palette';
