@@ -3,7 +3,7 @@
 import { readdirSync, readFileSync, statSync } from 'node:fs';
 import { join } from 'node:path';
 
-const callPattern = /\bt\(\s*'([\w.-]+)'\s*,\s*(?:'((?:\\.|[^'\\])*)'|"((?:\\.|[^"\\])*)")/g;
+const callPattern = /\b(?:t|message)\(\s*'([\w.-]+)'\s*,\s*(?:'((?:\\.|[^'\\])*)'|"((?:\\.|[^"\\])*)")/g;
 const tablePattern =
   /(?:labelKey|titleKey):\s*'([\w.-]+)',\s*(?:label|title):\s*'((?:\\.|[^'\\])*)'/g;
 
