@@ -1,6 +1,9 @@
 // JSON <-> YAML without losing a type on the way back: text values are double-quoted on output,
 // and only plain (unquoted) scalars are read as null, booleans or numbers. Keys are always texts.
-#include <regex>
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <string_view>
 
 #include <yaml-cpp/yaml.h>
 
@@ -17,9 +20,38 @@ constexpr std::size_t kMaxNodes = 200000;
 
 // Identifier-like keys are written bare so the file reads naturally; anything else is quoted.
 bool plain_key(const std::string& k) {
-    static const std::regex ident("[A-Za-z_][A-Za-z0-9_]*");
-    static const std::regex reserved("(?:true|false|null|yes|no|on|off|y|n)", std::regex::icase);
-    return std::regex_match(k, ident) && !std::regex_match(k, reserved);
+    auto word_char = [](unsigned char c) { return std::isalnum(c) || c == '_'; };
+    if (k.empty() || std::isdigit(static_cast<unsigned char>(k.front())) ||
+        !std::all_of(k.begin(), k.end(), [&](char c) { return word_char(static_cast<unsigned char>(c)); })) {
+        return false;
+    }
+    static constexpr std::array<std::string_view, 9> reserved{"true", "false", "null", "yes", "no",
+                                                              "on",   "off",   "y",    "n"};
+    std::string low(k);
+    for (auto& c : low) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return std::find(reserved.begin(), reserved.end(), low) == reserved.end();
+}
+
+std::size_t digits_from(std::string_view t, std::size_t i) {
+    while (i < t.size() && std::isdigit(static_cast<unsigned char>(t[i]))) ++i;
+    return i;
+}
+
+// [-+]? then digits with an optional point ("1", "1.", "1.5", ".5") and an optional exponent.
+bool number_text(std::string_view t) {
+    std::size_t i = (!t.empty() && (t[0] == '-' || t[0] == '+')) ? 1 : 0;
+    const std::size_t whole_end = digits_from(t, i);
+    std::size_t end = whole_end;
+    if (end < t.size() && t[end] == '.') end = digits_from(t, end + 1);
+    if (whole_end == i && end <= i + 1) return false;  // no digit before or after the point
+    if (end < t.size() && (t[end] == 'e' || t[end] == 'E')) {
+        std::size_t e = end + 1;
+        if (e < t.size() && (t[e] == '-' || t[e] == '+')) ++e;
+        const std::size_t exp_end = digits_from(t, e);
+        if (exp_end == e) return false;
+        end = exp_end;
+    }
+    return end == t.size();
 }
 
 void emit(YAML::Emitter& out, const json& v) {
@@ -54,12 +86,10 @@ struct Reader {
     std::expected<json, std::string> scalar(const YAML::Node& n) const {
         const auto& text = n.Scalar();
         if (n.Tag() != "?") return json(text);  // quoted or explicitly tagged: a text
-        static const std::regex integer("[-+]?[0-9]+");
-        static const std::regex real("[-+]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][-+]?[0-9]+)?");
         if (text.empty() || text == "~" || text == "null" || text == "Null" || text == "NULL") return json();
         if (text == "true" || text == "True" || text == "TRUE") return json(true);
         if (text == "false" || text == "False" || text == "FALSE") return json(false);
-        if (std::regex_match(text, integer) || std::regex_match(text, real)) {
+        if (number_text(text)) {
             auto num = json::parse(text.front() == '+' ? text.substr(1) : text, nullptr, false);
             if (!num.is_discarded() && num.is_number()) return num;
         }

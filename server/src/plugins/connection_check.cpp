@@ -10,7 +10,8 @@
 #include <cerrno>
 #include <cstring>
 #include <map>
-#include <regex>
+
+#include "util/text_pattern.h"
 
 namespace orvex::plugins {
 namespace {
@@ -70,19 +71,69 @@ bool is_loopback(const std::string& host) {
     return ::inet_pton(AF_INET, host.c_str(), &a) == 1 && (ntohl(a.s_addr) >> 24) == 127;
 }
 
+namespace {
+
+struct Authority {
+    std::string host;
+    std::string port;  // empty when not given
+};
+
+// What may follow the authority: nothing, or a path, query or fragment on one line.
+bool url_tail(std::string_view t) {
+    return t.empty() || (std::string_view("/?#").find(t.front()) != std::string_view::npos &&
+                         t.find_first_of("\r\n") == std::string_view::npos);
+}
+
+// `host` then an optional `:port` (1 to 5 digits) then the tail.
+std::optional<Authority> host_port(std::string_view host, std::string_view rest) {
+    if (rest.empty() || rest.front() != ':') {
+        if (!url_tail(rest)) return std::nullopt;
+        return Authority{std::string(host), {}};
+    }
+    const auto digits = std::min(rest.find_first_not_of("0123456789", 1), rest.size()) - 1;
+    if (digits < 1 || digits > 5 || !url_tail(rest.substr(1 + digits))) return std::nullopt;
+    return Authority{std::string(host), std::string(rest.substr(1, digits))};
+}
+
+// A bracketed host ("[::1]") or a run without ':', '/', '?', '#', each tried in that order.
+std::optional<Authority> authority(std::string_view a) {
+    if (a.starts_with('[')) {
+        const auto close = a.find(']');
+        if (close != std::string_view::npos && close > 1) {
+            if (auto got = host_port(a.substr(0, close + 1), a.substr(close + 1))) return got;
+        }
+    }
+    const auto end = std::min(a.find_first_of(":/?#"), a.size());
+    if (end == 0) return std::nullopt;
+    return host_port(a.substr(0, end), a.substr(end));
+}
+
+}  // namespace
+
+// scheme "://" [userinfo "@"] host [":" port] [path], read by hand: a pattern engine recurses
+// per character and a long URL would exhaust the stack.
 std::optional<Endpoint> parse_endpoint(const std::string& url) {
-    static const std::regex form(R"(^([a-zA-Z][a-zA-Z0-9+.-]*)://(?:[^@/]*@)?(\[[^\]]+\]|[^:/?#]+)(?::([0-9]{1,5}))?(?:[/?#].*)?$)");
-    std::smatch m;
-    if (!std::regex_match(url, m, form)) return std::nullopt;
+    const std::string_view u(url);
+    if (u.empty() || !std::isalpha(static_cast<unsigned char>(u.front()))) return std::nullopt;
+    const auto scheme_end = u.find_first_not_of(
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789+.-");
+    if (scheme_end == std::string_view::npos || u.substr(scheme_end, 3) != "://") return std::nullopt;
+    const auto after = u.substr(scheme_end + 3);
+    std::optional<Authority> found;
+    if (const auto at = after.find_first_of("@/"); at != std::string_view::npos && after[at] == '@') {
+        found = authority(after.substr(at + 1));
+    }
+    if (!found) found = authority(after);
+    if (!found) return std::nullopt;
     static const std::map<std::string, int> defaults{
         {"http", 80}, {"https", 443}, {"ws", 80}, {"wss", 443}, {"postgres", 5432}, {"postgresql", 5432}};
-    std::string scheme = m[1].str();
+    std::string scheme(u.substr(0, scheme_end));
     for (auto& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     Endpoint ep;
-    ep.host = m[2].str();
+    ep.host = found->host;
     if (ep.host.front() == '[') ep.host = ep.host.substr(1, ep.host.size() - 2);
-    if (m[3].matched) {
-        ep.port = std::stoi(m[3].str());
+    if (!found->port.empty()) {
+        ep.port = std::stoi(found->port);
     } else if (auto it = defaults.find(scheme); it != defaults.end()) {
         ep.port = it->second;
     }
@@ -95,13 +146,9 @@ std::string field_problem(const json& field, const std::string& value) {
     if (value.empty()) return field.value("required", false) ? label + " is required" : "";
     const auto pattern = field.value("pattern", "");
     if (pattern.empty()) return "";
-    try {
-        if (!std::regex_search(value, std::regex(pattern))) {
-            return field.value("errorMessage", label + " format looks wrong");
-        }
-    } catch (const std::regex_error&) {
-        return "";  // a pattern we cannot read is not the user's fault
-    }
+    const auto compiled = TextPattern::compile(pattern);
+    if (!compiled) return "";  // a pattern we cannot read is not the user's fault
+    if (!compiled->found_in(value)) return field.value("errorMessage", label + " format looks wrong");
     return "";
 }
 
