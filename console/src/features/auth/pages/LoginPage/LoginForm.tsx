@@ -1,6 +1,6 @@
 import { useState, type FormEvent, type ReactElement } from 'react';
 import { useTranslation } from 'react-i18next';
-import { loginErrorText } from './loginErrors';
+import { messageText } from '../../../../lib/message';
 import { TextField } from '../../../../shared/ui/TextField';
 import { useLoginSubmit, type LoginFields, type LoginMode } from './useLoginSubmit';
 
@@ -59,7 +59,7 @@ export function LoginForm({ mode }: { mode: LoginMode }): ReactElement {
       ) : null}
       {error ? (
         <p role="alert" className="text-sm text-rose-400">
-          {loginErrorText(t, error)}
+          {messageText(t, error)}
         </p>
       ) : null}
       <button

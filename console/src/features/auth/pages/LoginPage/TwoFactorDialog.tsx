@@ -3,7 +3,8 @@ import { useTranslation } from 'react-i18next';
 import { useNavigate } from 'react-router';
 import { useAuthStore } from '../../../../lib/session/authStore';
 import { Modal } from '../../../../shared/ui/Modal';
-import { twoFactorErrorText, type TwoFactorError } from './loginErrors';
+import { messageText, type Message } from '../../../../lib/message';
+import { TWO_FACTOR_ERRORS } from './loginErrors';
 
 const CODE_LENGTH = 6;
 
@@ -15,12 +16,12 @@ export function TwoFactorDialog(): ReactElement {
   const cancel2FA = useAuthStore((state) => state.cancel2FA);
   const pendingUsername = useAuthStore((state) => state.pendingUsername);
   const [code, setCode] = useState('');
-  const [error, setError] = useState<TwoFactorError | null>(null);
+  const [error, setError] = useState<Message | null>(null);
   const [busy, setBusy] = useState(false);
 
   const verify = async (value: string): Promise<void> => {
     if (value.length !== CODE_LENGTH) {
-      setError('codeLength');
+      setError(TWO_FACTOR_ERRORS.codeLength);
       return;
     }
     if (busy) return;
@@ -31,10 +32,10 @@ export function TwoFactorDialog(): ReactElement {
         void navigate('/', { replace: true });
         return;
       }
-      setError('invalidCode');
+      setError(TWO_FACTOR_ERRORS.invalidCode);
       setCode('');
     } catch {
-      setError('verificationFailed');
+      setError(TWO_FACTOR_ERRORS.verificationFailed);
     } finally {
       setBusy(false);
     }
@@ -71,7 +72,7 @@ export function TwoFactorDialog(): ReactElement {
         </label>
         {error ? (
           <p role="alert" className="text-sm text-rose-400">
-            {twoFactorErrorText(t, error)}
+            {messageText(t, error)}
           </p>
         ) : null}
         <div className="flex justify-end gap-2">

@@ -2,7 +2,8 @@ import { useState } from 'react';
 import { useNavigate } from 'react-router';
 import { useAuthStore } from '../../../../lib/session/authStore';
 import { ApiError } from '../../../../lib/http/errors';
-import type { LoginError } from './loginErrors';
+import type { Message } from '../../../../lib/message';
+import { LOGIN_ERRORS } from './loginErrors';
 
 export type LoginMode = 'signIn' | 'register';
 
@@ -13,11 +14,12 @@ export interface LoginFields {
   organizationName: string;
 }
 
-export function validateLogin(mode: LoginMode, fields: LoginFields): LoginError | null {
+export function validateLogin(mode: LoginMode, fields: LoginFields): Message | null {
   const required = [fields.username.trim(), fields.password];
   if (mode === 'register') required.push(fields.confirmPassword);
-  if (required.some((value) => value === '')) return 'missingFields';
-  if (mode === 'register' && fields.password !== fields.confirmPassword) return 'passwordMismatch';
+  if (required.some((value) => value === '')) return LOGIN_ERRORS.missingFields;
+  if (mode === 'register' && fields.password !== fields.confirmPassword)
+    return LOGIN_ERRORS.passwordMismatch;
   return null;
 }
 
@@ -27,7 +29,7 @@ function isRefusal(error: unknown): boolean {
 }
 
 interface LoginSubmit {
-  error: LoginError | null;
+  error: Message | null;
   busy: boolean;
   submit: (mode: LoginMode, fields: LoginFields) => Promise<void>;
   clearError: () => void;
@@ -37,7 +39,7 @@ export function useLoginSubmit(): LoginSubmit {
   const navigate = useNavigate();
   const login = useAuthStore((state) => state.login);
   const register = useAuthStore((state) => state.register);
-  const [error, setError] = useState<LoginError | null>(null);
+  const [error, setError] = useState<Message | null>(null);
   const [busy, setBusy] = useState(false);
 
   const submit = async (mode: LoginMode, fields: LoginFields): Promise<void> => {
@@ -49,7 +51,7 @@ export function useLoginSubmit(): LoginSubmit {
     try {
       if (mode === 'signIn') {
         if (!(await login(username, fields.password))) {
-          setError('invalidCredentials');
+          setError(LOGIN_ERRORS.invalidCredentials);
           return;
         }
         // A second factor keeps the visitor here until the dialog is done.
@@ -60,7 +62,11 @@ export function useLoginSubmit(): LoginSubmit {
       }
       void navigate('/', { replace: true });
     } catch (failure) {
-      setError(mode === 'register' && isRefusal(failure) ? 'registrationFailed' : 'unexpected');
+      setError(
+        mode === 'register' && isRefusal(failure)
+          ? LOGIN_ERRORS.registrationFailed
+          : LOGIN_ERRORS.unexpected,
+      );
     } finally {
       setBusy(false);
     }

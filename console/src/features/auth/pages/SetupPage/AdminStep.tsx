@@ -1,23 +1,10 @@
 import { useState, type FormEvent, type ReactElement } from 'react';
 import { useTranslation } from 'react-i18next';
-import type { TFunction } from 'i18next';
+import { messageText } from '../../../../lib/message';
 import { TextField } from '../../../../shared/ui/TextField';
 import { primaryButton } from './SetupCard';
 import { passwordStrength } from './setupRules';
-import { useCreateAdmin, type AdminFields, type CreateAdminError } from './useCreateAdmin';
-
-function errorText(t: TFunction, error: CreateAdminError): string {
-  if (typeof error === 'object')
-    return error.message || t('setup.admin.unexpected', 'Unexpected error');
-  switch (error) {
-    case 'incomplete':
-      return t('setup.admin.incomplete', 'Username + 8-char password required');
-    case 'mismatch':
-      return t('setup.admin.mismatch', "Passwords don't match");
-    case 'refused':
-      return t('setup.admin.refused', 'Could not create admin — try again');
-  }
-}
+import { useCreateAdmin, type AdminFields } from './useCreateAdmin';
 
 function StrengthHint({ password }: { password: string }): ReactElement {
   const { t } = useTranslation();
@@ -92,7 +79,7 @@ export function AdminStep(props: Props): ReactElement {
       />
       {error ? (
         <p role="alert" className="text-sm text-rose-400">
-          {errorText(t, error)}
+          {messageText(t, error)}
         </p>
       ) : null}
       <button type="submit" disabled={busy} className={`self-end ${primaryButton}`}>

@@ -4,6 +4,7 @@ import {
   isSetupCompletedError,
   llmSettingsBody,
   passwordStrength,
+  registrationFailure,
   validateAdmin,
 } from './setupRules';
 
@@ -26,13 +27,22 @@ describe('passwordStrength', () => {
 describe('validateAdmin', () => {
   it.each([
     ['admin', 'password1', 'password1', null],
-    ['', 'password1', 'password1', 'incomplete'],
-    ['   ', 'password1', 'password1', 'incomplete'],
-    ['admin', 'short', 'short', 'incomplete'],
-    ['admin', 'password1', 'password2', 'mismatch'],
-    ['admin', 'password1', '', 'mismatch'],
+    ['', 'password1', 'password1', 'setup.admin.incomplete'],
+    ['   ', 'password1', 'password1', 'setup.admin.incomplete'],
+    ['admin', 'short', 'short', 'setup.admin.incomplete'],
+    ['admin', 'password1', 'password2', 'setup.admin.mismatch'],
+    ['admin', 'password1', '', 'setup.admin.mismatch'],
   ])('%j / %j / %j gives %s', (username, password, confirm, expected) => {
-    expect(validateAdmin(username, password, confirm)).toBe(expected);
+    expect(validateAdmin(username, password, confirm)?.key ?? null).toBe(expected);
+  });
+});
+
+describe('registrationFailure', () => {
+  it.each([
+    ["the server's words are shown untranslated", 'database locked', '', 'database locked'],
+    ['no words fall back to a translatable text', '', 'setup.admin.unexpected', 'Unexpected error'],
+  ])('%s', (_name, text, key, shown) => {
+    expect(registrationFailure(text)).toMatchObject({ key, text: shown });
   });
 });
 

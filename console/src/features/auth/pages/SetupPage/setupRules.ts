@@ -1,3 +1,5 @@
+import { message, verbatim, type Message } from '../../../../lib/message';
+
 export type PasswordStrength = 'short' | 'weak' | 'strong';
 
 export const MIN_PASSWORD_LENGTH = 8;
@@ -8,15 +10,21 @@ export function passwordStrength(password: string): PasswordStrength {
   return 'strong';
 }
 
-export type AdminError = 'incomplete' | 'mismatch';
+export const ADMIN_ERRORS = {
+  incomplete: message('setup.admin.incomplete', 'Username + 8-char password required'),
+  mismatch: message('setup.admin.mismatch', "Passwords don't match"),
+  refused: message('setup.admin.refused', 'Could not create admin — try again'),
+  unexpected: message('setup.admin.unexpected', 'Unexpected error'),
+} satisfies Record<string, Message>;
 
 export function validateAdmin(
   username: string,
   password: string,
   confirmPassword: string,
-): AdminError | null {
-  if (username.trim() === '' || [...password].length < MIN_PASSWORD_LENGTH) return 'incomplete';
-  if (password !== confirmPassword) return 'mismatch';
+): Message | null {
+  if (username.trim() === '' || [...password].length < MIN_PASSWORD_LENGTH)
+    return ADMIN_ERRORS.incomplete;
+  if (password !== confirmPassword) return ADMIN_ERRORS.mismatch;
   return null;
 }
 
@@ -27,6 +35,11 @@ const COMPLETED_PATTERN =
 
 export function isSetupCompletedError(message: string): boolean {
   return COMPLETED_PATTERN.test(message);
+}
+
+/** The server's own words when it refused the administrator, untranslated. */
+export function registrationFailure(text: string): Message {
+  return text === '' ? ADMIN_ERRORS.unexpected : verbatim(text);
 }
 
 export type ProviderId = 'anthropic' | 'openai' | 'ollama' | 'skip';

@@ -1,8 +1,12 @@
 import { useState } from 'react';
 import { useAuthStore } from '../../../../lib/session/authStore';
-import { isSetupCompletedError, validateAdmin, type AdminError } from './setupRules';
-
-export type CreateAdminError = AdminError | 'refused' | { message: string };
+import type { Message } from '../../../../lib/message';
+import {
+  ADMIN_ERRORS,
+  isSetupCompletedError,
+  registrationFailure,
+  validateAdmin,
+} from './setupRules';
 
 export interface AdminFields {
   username: string;
@@ -17,14 +21,14 @@ interface Outcomes {
 }
 
 interface CreateAdmin {
-  error: CreateAdminError | null;
+  error: Message | null;
   busy: boolean;
   create: (fields: AdminFields) => Promise<void>;
 }
 
 export function useCreateAdmin({ onCreated, onAlreadyCompleted }: Outcomes): CreateAdmin {
   const register = useAuthStore((state) => state.register);
-  const [error, setError] = useState<CreateAdminError | null>(null);
+  const [error, setError] = useState<Message | null>(null);
   const [busy, setBusy] = useState(false);
 
   const create = async (fields: AdminFields): Promise<void> => {
@@ -35,12 +39,12 @@ export function useCreateAdmin({ onCreated, onAlreadyCompleted }: Outcomes): Cre
     try {
       const workspace = fields.workspaceName.trim();
       await register(fields.username.trim(), fields.password, workspace || undefined);
-      if (useAuthStore.getState().token === null) setError('refused');
+      if (useAuthStore.getState().token === null) setError(ADMIN_ERRORS.refused);
       else onCreated();
     } catch (failure) {
       const message = failure instanceof Error ? failure.message : String(failure);
       if (isSetupCompletedError(message)) onAlreadyCompleted();
-      else setError({ message });
+      else setError(registrationFailure(message));
     } finally {
       setBusy(false);
     }
