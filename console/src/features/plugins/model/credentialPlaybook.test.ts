@@ -14,15 +14,16 @@ const broken: CaptureField = { key: 'x', label: 'X', pattern: '([' };
 
 describe('credential field check', () => {
   it.each([
-    [token, '', { kind: 'required', label: 'Token' }],
-    [token, '   ', { kind: 'required', label: 'Token' }],
-    [token, 'abc', { kind: 'format', label: 'Token', message: 'Starts with ghp_' }],
+    [token, '', { key: 'packs.wizard.required', values: { label: 'Token' } }],
+    [token, '   ', { key: 'packs.wizard.required', values: { label: 'Token' } }],
+    [token, 'abc', { key: '', text: 'Starts with ghp_' }],
     [token, 'ghp_123', undefined],
     [optional, '', undefined],
-    [optional, 'general', { kind: 'format', label: 'Channel' }],
+    [optional, 'general', { key: 'packs.wizard.format', values: { label: 'Channel' } }],
     [broken, 'anything', undefined],
   ])('%o with %j', (field, value, expected) => {
-    expect(fieldError(field, value)).toEqual(expected);
+    if (expected === undefined) expect(fieldError(field, value)).toBeUndefined();
+    else expect(fieldError(field, value)).toMatchObject(expected);
   });
 
   it('finds the first sub-step holding a problem', () => {

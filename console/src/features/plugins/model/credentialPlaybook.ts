@@ -1,3 +1,4 @@
+import { message, verbatim, type Message } from '../../../lib/message';
 import {
   readSessionItem,
   removeSessionItem,
@@ -28,12 +29,10 @@ export interface Playbook {
   steps: PlaybookStep[];
 }
 
-export type FieldErrorText =
-  { kind: 'required'; label: string } | { kind: 'format'; label: string; message?: string };
-
 /** The problem with one value, or undefined. A pattern that is not a valid regex is ignored. */
-export function fieldError(field: CaptureField, value: string): FieldErrorText | undefined {
-  if (field.required && value.trim() === '') return { kind: 'required', label: field.label };
+export function fieldError(field: CaptureField, value: string): Message | undefined {
+  if (field.required && value.trim() === '')
+    return message('packs.wizard.required', '{{label}} is required', { label: field.label });
   if (value === '' || !field.pattern) return undefined;
   let pattern: RegExp;
   try {
@@ -42,9 +41,10 @@ export function fieldError(field: CaptureField, value: string): FieldErrorText |
     return undefined;
   }
   if (pattern.test(value)) return undefined;
+  // A playbook's own hint is its author's text, shown as written.
   return field.errorMessage
-    ? { kind: 'format', label: field.label, message: field.errorMessage }
-    : { kind: 'format', label: field.label };
+    ? verbatim(field.errorMessage)
+    : message('packs.wizard.format', '{{label}} format looks wrong', { label: field.label });
 }
 
 /** Index of the first sub-step holding a field with a problem, or -1. */

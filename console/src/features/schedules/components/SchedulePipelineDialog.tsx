@@ -15,6 +15,7 @@ import {
 } from '../model/scheduleForm';
 import { ScheduleKindFields } from './ScheduleKindFields';
 import type { ScheduleRecord } from './scheduleRecord';
+import { messageText } from '../../../lib/message';
 
 export interface SchedulePipelineDialogProps {
   open: boolean;
@@ -135,7 +136,7 @@ function ScheduleForm({
         </p>
         {problem ? (
           <p role="alert" className="text-sm text-amber-300">
-            {t(problem.labelKey, problem.label)}
+            {messageText(t, problem)}
           </p>
         ) : null}
         {failure ? (

@@ -82,7 +82,7 @@ describe('schedule validation', () => {
     [{ payload: '{' }, 'Payload must be valid JSON.'],
     [{ topic: '', payload: '{' }, 'Topic is required.'],
   ] as const)('%o → %s', (patch, message) => {
-    expect(validateDraft(draft(patch as Partial<ScheduleDraft>))?.label).toBe(message);
+    expect(validateDraft(draft(patch as Partial<ScheduleDraft>))?.text).toBe(message);
   });
 
   it('accepts a blank payload and the defaults', () => {

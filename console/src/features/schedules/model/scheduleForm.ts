@@ -1,4 +1,5 @@
 /** The schedule dialog's form: defaults, validation, the request body and the next-run preview. */
+import { message, type Message } from '../../../lib/message';
 import {
   buildScheduleExpression,
   WEEKDAYS,
@@ -70,11 +71,6 @@ export function defaultDraft(
   };
 }
 
-export interface FormProblem {
-  labelKey: string;
-  label: string;
-}
-
 function isJson(text: string): boolean {
   try {
     JSON.parse(text);
@@ -85,22 +81,18 @@ function isJson(text: string): boolean {
 }
 
 /** The first problem of the draft, or null when it can be saved. */
-export function validateDraft(d: ScheduleDraft): FormProblem | null {
-  if (!d.topic.trim())
-    return { labelKey: 'schedules.form.topicRequired', label: 'Topic is required.' };
+export function validateDraft(d: ScheduleDraft): Message | null {
+  if (!d.topic.trim()) return message('schedules.form.topicRequired', 'Topic is required.');
   if (d.kind === 'ONCE' && !d.onceAt)
-    return { labelKey: 'schedules.form.onceRequired', label: 'Pick a date and time.' };
+    return message('schedules.form.onceRequired', 'Pick a date and time.');
   if (d.kind === 'INTERVAL' && !(d.intervalValue >= 1))
-    return { labelKey: 'schedules.form.intervalMin', label: 'Interval must be at least 1.' };
+    return message('schedules.form.intervalMin', 'Interval must be at least 1.');
   if (d.kind === 'CRON' && !d.cron.trim())
-    return { labelKey: 'schedules.form.cronRequired', label: 'Cron expression is required.' };
+    return message('schedules.form.cronRequired', 'Cron expression is required.');
   if (d.kind === 'MONTHLY' && !(d.monthlyDay >= 1 && d.monthlyDay <= 31))
-    return {
-      labelKey: 'schedules.form.monthlyDayRange',
-      label: 'Day of month must be between 1 and 31.',
-    };
+    return message('schedules.form.monthlyDayRange', 'Day of month must be between 1 and 31.');
   if (d.payload.trim() && !isJson(d.payload))
-    return { labelKey: 'schedules.form.payloadJson', label: 'Payload must be valid JSON.' };
+    return message('schedules.form.payloadJson', 'Payload must be valid JSON.');
   return null;
 }
 

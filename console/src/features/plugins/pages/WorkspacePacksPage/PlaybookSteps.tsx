@@ -1,13 +1,14 @@
 import { useState, type ReactElement } from 'react';
 import { useTranslation } from 'react-i18next';
+import type { TFunction } from 'i18next';
 import {
   fieldError,
   firstStepWithError,
   type CaptureField,
-  type FieldErrorText,
   type Playbook,
 } from '../../model/credentialPlaybook';
 import { safeExternalHref } from '../../../../lib/externalHref';
+import { messageText } from '../../../../lib/message';
 
 interface Props {
   playbook: Playbook;
@@ -18,16 +19,10 @@ interface Props {
   onSkip: () => void;
 }
 
-function useErrorText(): (e: FieldErrorText | undefined) => string {
-  const { t } = useTranslation();
-  return (e) => {
-    if (!e) return '';
-    if (e.kind === 'required')
-      return t('packs.wizard.required', '{{label}} is required', { label: e.label });
-    return (
-      e.message ?? t('packs.wizard.format', '{{label}} format looks wrong', { label: e.label })
-    );
-  };
+/** The problem with a field the user has touched; an untouched field shows none. */
+function fieldErrorText(t: TFunction, field: CaptureField, value: string | undefined): string {
+  const problem = value === undefined ? undefined : fieldError(field, value);
+  return problem ? messageText(t, problem) : '';
 }
 
 function Field({
@@ -80,7 +75,6 @@ export function PlaybookSteps({
   onSkip,
 }: Props): ReactElement {
   const { t } = useTranslation();
-  const errorText = useErrorText();
   const [index, setIndex] = useState(0);
   const [touched, setTouched] = useState<Set<string>>(new Set());
   const step = playbook.steps[index];
@@ -121,9 +115,11 @@ export function PlaybookSteps({
           key={field.key}
           field={field}
           value={values[field.key] ?? ''}
-          error={
-            touched.has(field.key) ? errorText(fieldError(field, values[field.key] ?? '')) : ''
-          }
+          error={fieldErrorText(
+            t,
+            field,
+            touched.has(field.key) ? (values[field.key] ?? '') : undefined,
+          )}
           onChange={(v) => {
             setTouched((s) => new Set(s).add(field.key));
             onValues({ ...values, [field.key]: v });
