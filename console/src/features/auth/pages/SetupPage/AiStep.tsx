@@ -1,6 +1,6 @@
 import { useState, type FormEvent, type ReactElement } from 'react';
 import { useTranslation } from 'react-i18next';
-import { apiPost } from '../../../../lib/http/client';
+import { useSaveLlmSettings } from '../../api/setup';
 import { TextField } from '../../../../shared/ui/TextField';
 import { primaryButton } from './SetupCard';
 import { llmSettingsBody, PROVIDERS, type ProviderId } from './setupRules';
@@ -12,7 +12,7 @@ export function AiStep({ onNext }: { onNext: () => void }): ReactElement {
   const [apiKey, setApiKey] = useState('');
   const [model, setModel] = useState('');
   const [missingKey, setMissingKey] = useState(false);
-  const [busy, setBusy] = useState(false);
+  const save = useSaveLlmSettings();
   const choice = PROVIDERS.find((entry) => entry.id === provider);
 
   const onSubmit = async (event: FormEvent): Promise<void> => {
@@ -22,11 +22,8 @@ export function AiStep({ onNext }: { onNext: () => void }): ReactElement {
       setMissingKey(true);
       return;
     }
-    if (body !== null) {
-      setBusy(true);
-      // The provider can also be set later on the settings page.
-      await apiPost('/orvex/settings/llm', body).catch(() => undefined);
-    }
+    // The provider can also be set later on the settings page.
+    if (body !== null) await save.mutateAsync(body).catch(() => undefined);
     onNext();
   };
 
@@ -79,7 +76,7 @@ export function AiStep({ onNext }: { onNext: () => void }): ReactElement {
           {t('setup.ai.missingKey', 'Paste an API key or choose Skip')}
         </p>
       ) : null}
-      <button type="submit" disabled={busy} className={`self-end ${primaryButton}`}>
+      <button type="submit" disabled={save.isPending} className={`self-end ${primaryButton}`}>
         {t('setup.ai.continue', 'Continue')}
       </button>
     </form>

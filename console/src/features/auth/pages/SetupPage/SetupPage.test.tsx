@@ -1,10 +1,11 @@
-import { render, screen, waitFor } from '@testing-library/react';
+import { screen, waitFor } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { http, HttpResponse } from 'msw';
 import type { ReactElement } from 'react';
 import { MemoryRouter, Route, Routes, useLocation } from 'react-router';
 import { describe, expect, it } from 'vitest';
 import { useAuthStore } from '../../../../lib/session/authStore';
+import { renderWithProviders } from '../../../../testing/render';
 import { server } from '../../../../testing/server';
 import { inOneHour } from '../../../../testing/session';
 import SetupPage from './SetupPage';
@@ -14,7 +15,7 @@ function Where(): ReactElement {
 }
 
 function renderSetup(): ReturnType<typeof userEvent.setup> {
-  render(
+  renderWithProviders(
     <MemoryRouter initialEntries={['/setup']}>
       <Routes>
         <Route path="/setup" element={<SetupPage />} />

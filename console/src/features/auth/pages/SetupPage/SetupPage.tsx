@@ -27,7 +27,7 @@ function Wizard({ onAlreadyCompleted }: { onAlreadyCompleted: () => void }): Rea
 
 export default function SetupPage(): ReactElement {
   const { t } = useTranslation();
-  const [status, setStatus] = useSetupStatus();
+  const [status, markCompleted] = useSetupStatus();
   if (status.kind === 'checking') return <RouteFallback />;
   return (
     <SetupCard>
@@ -37,9 +37,7 @@ export default function SetupPage(): ReactElement {
         </p>
       ) : null}
       {status.kind === 'completed' ? <SetupCompleted /> : null}
-      {status.kind === 'wizard' ? (
-        <Wizard onAlreadyCompleted={() => setStatus({ kind: 'completed' })} />
-      ) : null}
+      {status.kind === 'wizard' ? <Wizard onAlreadyCompleted={markCompleted} /> : null}
     </SetupCard>
   );
 }

@@ -1,5 +1,6 @@
-import { useEffect, useState } from 'react';
-import { useAuthStore } from '../../../../lib/session/authStore';
+import { useQueryClient, type UseQueryResult } from '@tanstack/react-query';
+import { useCallback } from 'react';
+import { setupKeys, useUsersExistQuery } from '../../api/setup';
 
 export type SetupStatus =
   | { kind: 'checking' }
@@ -7,23 +8,25 @@ export type SetupStatus =
   | { kind: 'completed' }
   | { kind: 'wizard' };
 
-/** Whether this installation still needs its first administrator. */
-export function useSetupStatus(): [SetupStatus, (status: SetupStatus) => void] {
-  const checkUsersExist = useAuthStore((state) => state.checkUsersExist);
-  const [status, setStatus] = useState<SetupStatus>({ kind: 'checking' });
-  useEffect(() => {
-    let active = true;
-    checkUsersExist()
-      .then((exists) => {
-        if (active) setStatus({ kind: exists ? 'completed' : 'wizard' });
-      })
-      .catch((error: unknown) => {
-        const message = error instanceof Error ? error.message : '';
-        if (active) setStatus({ kind: 'unreachable', message });
-      });
-    return () => {
-      active = false;
+function statusOf(query: UseQueryResult<boolean>): SetupStatus {
+  if (query.isError)
+    return {
+      kind: 'unreachable',
+      message: query.error instanceof Error ? query.error.message : '',
     };
-  }, [checkUsersExist]);
-  return [status, setStatus];
+  if (query.isPending) return { kind: 'checking' };
+  return { kind: query.data ? 'completed' : 'wizard' };
+}
+
+/**
+ * Whether this installation still needs its first administrator, and a way to record that the
+ * server has since said it does not.
+ */
+export function useSetupStatus(): [SetupStatus, () => void] {
+  const client = useQueryClient();
+  const status = statusOf(useUsersExistQuery());
+  const markCompleted = useCallback(() => {
+    client.setQueryData(setupKeys.usersExist(), true);
+  }, [client]);
+  return [status, markCompleted];
 }
