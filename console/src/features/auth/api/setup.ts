@@ -23,9 +23,10 @@ export async function fetchUsersExist(signal?: AbortSignal): Promise<boolean> {
  * Asked once per visit: accounts only ever appear, and a reconnect must not turn a wizard in
  * progress (whose administrator now exists) into the "already completed" page.
  */
-export function useUsersExistQuery(): UseQueryResult<boolean> {
+export function useUsersExistQuery(enabled = true): UseQueryResult<boolean> {
   return useQuery({
     queryKey: setupKeys.usersExist(),
+    enabled,
     queryFn: ({ signal }) => fetchUsersExist(signal),
     refetchOnReconnect: false,
   });

@@ -1,10 +1,12 @@
-import { render, screen, waitFor } from '@testing-library/react';
+import { screen, waitFor } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { http, HttpResponse } from 'msw';
 import type { ReactElement } from 'react';
 import { MemoryRouter, Route, Routes, useLocation } from 'react-router';
 import { describe, expect, it } from 'vitest';
 import { useAuthStore } from '../../../../lib/session/authStore';
+import { renderWithProviders, testQueryClient } from '../../../../testing/render';
+import { setupKeys } from '../../api/setup';
 import { server } from '../../../../testing/server';
 import { inOneHour, signIn } from '../../../../testing/session';
 import LoginPage from './LoginPage';
@@ -14,8 +16,8 @@ function Where(): ReactElement {
   return <output data-testid="where">{location.pathname}</output>;
 }
 
-function renderLogin(): void {
-  render(
+function renderLogin(client = testQueryClient()): void {
+  renderWithProviders(
     <MemoryRouter initialEntries={['/elsewhere', '/login']} initialIndex={1}>
       <Routes>
         <Route path="/login" element={<LoginPage />} />
@@ -23,6 +25,7 @@ function renderLogin(): void {
       </Routes>
       <Where />
     </MemoryRouter>,
+    { client },
   );
 }
 
@@ -62,6 +65,22 @@ describe('LoginPage gating', () => {
     await waitFor(() => expect(asked).toBe(1));
     expect(screen.getByTestId('where')).toHaveTextContent('/login');
     expect(screen.getByRole('button', { name: 'Sign in' })).toBeInTheDocument();
+  });
+
+  it('asks again rather than trusting a remembered "no accounts" from before the set-up', async () => {
+    let asked = 0;
+    server.use(
+      http.get('*/api/auth/users-exist', () => {
+        asked += 1;
+        return HttpResponse.json({ exists: true });
+      }),
+    );
+    const client = testQueryClient();
+    client.setQueryData(setupKeys.usersExist(), false);
+    renderLogin(client);
+    await waitFor(() => expect(asked).toBe(1));
+    await waitFor(() => expect(client.getQueryData(setupKeys.usersExist())).toBe(true));
+    expect(screen.getByTestId('where')).toHaveTextContent('/login');
   });
 
   it('sends a signed-in visitor to the dashboard without asking the server', async () => {

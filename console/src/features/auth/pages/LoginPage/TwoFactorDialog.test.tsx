@@ -1,10 +1,11 @@
-import { render, screen, waitFor } from '@testing-library/react';
+import { screen, waitFor } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { http, HttpResponse } from 'msw';
 import type { ReactElement } from 'react';
 import { MemoryRouter, Route, Routes, useLocation } from 'react-router';
 import { afterEach, describe, expect, it } from 'vitest';
 import { useAuthStore } from '../../../../lib/session/authStore';
+import { renderWithProviders } from '../../../../testing/render';
 import { server } from '../../../../testing/server';
 import { inOneHour } from '../../../../testing/session';
 import LoginPage from './LoginPage';
@@ -44,7 +45,7 @@ function answerValidation(accepted: string): void {
 
 async function openDialog(): Promise<ReturnType<typeof userEvent.setup>> {
   const user = userEvent.setup();
-  render(
+  renderWithProviders(
     <MemoryRouter initialEntries={['/login']}>
       <Routes>
         <Route path="/login" element={<LoginPage />} />
