@@ -1,6 +1,6 @@
 import { create } from 'zustand';
 import { createJSONStorage, persist } from 'zustand/middleware';
-import { apiGet, apiPost, apiUrl, buildHeaders } from '../http/client';
+import { apiPost, apiUrl, buildHeaders } from '../http/client';
 import { setRefresher } from '../http/tokenRefresh';
 import { AUTH_STORAGE_KEY } from './storedSession';
 import { safeStorage } from '../storage';
@@ -22,7 +22,6 @@ interface AuthState {
   partialToken: string | null;
   pendingUserId: string | null;
   pendingUsername: string | null;
-  checkUsersExist: () => Promise<boolean>;
   login: (username: string, password: string) => Promise<boolean>;
   verify2FA: (code: string) => Promise<boolean>;
   cancel2FA: () => void;
@@ -64,11 +63,6 @@ export const useAuthStore = create<AuthState>()(
     (set, get) => ({
       ...signedOut,
       ...noSecondFactor,
-
-      checkUsersExist: async () => {
-        const answer = await apiGet<{ exists?: unknown }>('/auth/users-exist');
-        return answer.exists === true;
-      },
 
       login: async (username, password) => {
         try {
