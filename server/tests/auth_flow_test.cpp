@@ -61,6 +61,26 @@ TEST_F(AuthFlow, LoginWrongPasswordAndThrottling) {
     EXPECT_GE(limited.json()["retryAfterSeconds"].get<int>(), 1);
 }
 
+TEST_F(AuthFlow, OverlongUserNamesAreRefusedBeforeTheThrottle) {
+    register_admin(server.port());
+    const struct {
+        std::string username;
+        int status;
+    } cases[] = {
+        {std::string(64, 'u'), 401},
+        {std::string(65, 'u'), 400},
+        {std::string(4096, 'u'), 400},
+    };
+    for (const auto& c : cases) {
+        for (int i = 0; i < 6; ++i) {
+            auto res = anon.post("/api/auth/login", {{"username", c.username}, {"password", "wrong-password"}});
+            // The 64-character name is throttled after five failures; a longer one never is.
+            const int want = c.status == 401 && i == 5 ? 429 : c.status;
+            EXPECT_EQ(res.status, want) << c.username.size() << " chars, attempt " << i;
+        }
+    }
+}
+
 TEST_F(AuthFlow, ProtectedRoutesNeedAValidUnexpiredToken) {
     auto token = admin_token(server.port());
     EXPECT_EQ(anon.get("/api/orvex/agents").status, 401);
@@ -95,6 +115,40 @@ TEST_F(AuthFlow, RefreshRotatesAndAReusedTokenEndsTheSignIn) {
     EXPECT_EQ(anon.post("/api/auth/refresh", {{"refreshToken", "made-up"}}).status, 401);
 }
 
+TEST_F(AuthFlow, LogoutEndsOnlyThatSignIn) {
+    register_admin(server.port());
+    const struct {
+        const char* name;
+        bool send_refresh;
+        bool send_bearer;
+        bool switch_org_first;  // the bearer then comes from the switch-org answer
+    } cases[] = {
+        {"refresh token in the body", true, false, false},
+        {"bearer token only", false, true, false},
+        {"bearer token after an organisation switch", false, true, true},
+        {"both", true, true, false},
+    };
+    for (const auto& c : cases) {
+        auto mine = login(kAdminPassword).json();
+        auto other = login(kAdminPassword).json();
+        std::string access = mine["accessToken"];
+        if (c.switch_org_first) {
+            auto sw = Client(server.port(), access).post("/api/auth/switch-org", {{"orgId", mine["activeOrg"]["id"]}});
+            ASSERT_EQ(sw.status, 200) << c.name;
+            access = sw.json()["accessToken"];
+        }
+        Client out(server.port(), c.send_bearer ? access : "");
+        nlohmann::json body = nlohmann::json::object();
+        if (c.send_refresh) body["refreshToken"] = mine["refreshToken"];
+        EXPECT_EQ(out.post("/api/auth/logout", body).status, 204) << c.name;
+        EXPECT_EQ(anon.post("/api/auth/refresh", {{"refreshToken", mine["refreshToken"]}}).status, 401) << c.name;
+        EXPECT_EQ(anon.post("/api/auth/refresh", {{"refreshToken", other["refreshToken"]}}).status, 200)
+            << c.name << ": another sign-in of the same account goes on";
+    }
+    EXPECT_EQ(anon.post("/api/auth/logout", nlohmann::json::object()).status, 400);
+    EXPECT_EQ(anon.post("/api/auth/logout", {{"refreshToken", "made-up"}}).status, 204);
+}
+
 TEST_F(AuthFlow, SecondFactorValidate) {
     Client admin(server.port(), admin_token(server.port()));
     EXPECT_EQ(admin.get("/api/auth/2fa/status").json()["totpEnabled"], false);
@@ -112,12 +166,53 @@ TEST_F(AuthFlow, SecondFactorValidate) {
     EXPECT_EQ(Client(server.port(), partial).get("/api/orvex/agents").status, 401);
     auto wrong = anon.post("/api/auth/2fa/validate", {{"partialToken", partial}, {"code", "123456"}});
     EXPECT_EQ(wrong.status, 401);
+    // The set-up took this step's code; the next step's is within the accepted drift.
     auto ok = anon.post("/api/auth/2fa/validate",
-                        {{"partialToken", partial}, {"code", auth::totp_code(secret, now_seconds())}});
+                        {{"partialToken", partial}, {"code", auth::totp_code(secret, now_seconds() + 30)}});
     ASSERT_EQ(ok.status, 200) << ok.body;
     EXPECT_EQ(ok.json()["username"], kAdminName);
     EXPECT_EQ(ok.json()["roles"], nlohmann::json::array({"ADMIN"}));
     EXPECT_TRUE(ok.json()["refreshToken"].is_string());
+}
+
+TEST_F(AuthFlow, SecondFactorCodesWorkOnceAndEveryCodeRouteIsThrottled) {
+    Client admin(server.port(), admin_token(server.port()));
+    const std::string secret = admin.post("/api/auth/2fa/setup", nlohmann::json::object()).json()["secret"];
+    const auto now = now_seconds();
+    const auto code_at = [&](int steps) { return auth::totp_code(secret, now + steps * 30); };
+    ASSERT_EQ(admin.post("/api/auth/2fa/verify-setup", {{"secret", secret}, {"code", code_at(-1)}}).status, 200);
+
+    const std::string partial = login(kAdminPassword).json()["partialToken"];
+    const auto validate = [&](const std::string& code) {
+        return anon.post("/api/auth/2fa/validate", {{"partialToken", partial}, {"code", code}}).status;
+    };
+    EXPECT_EQ(validate(code_at(-1)), 401) << "the set-up's code again";
+    EXPECT_EQ(validate(code_at(0)), 200);
+    EXPECT_EQ(validate(code_at(0)), 401) << "the same code replayed";
+    EXPECT_EQ(validate(code_at(-1)), 401) << "an older step after a newer one";
+    EXPECT_EQ(admin.post("/api/auth/2fa/disable", {{"code", code_at(0)}}).status, 400) << "replayed to disable";
+
+    // The three refused replays count as failures: two wrong codes to disable make five and
+    // lock the account's codes, also for the sign-in route.
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(admin.post("/api/auth/2fa/disable", {{"code", "000000"}}).status, 400) << i;
+    }
+    EXPECT_EQ(admin.post("/api/auth/2fa/disable", {{"code", code_at(1)}}).status, 429);
+    EXPECT_EQ(validate(code_at(1)), 429);
+    EXPECT_EQ(admin.get("/api/auth/2fa/status").json()["totpEnabled"], true);
+}
+
+TEST_F(AuthFlow, SecondFactorSetUpIsThrottled) {
+    Client admin(server.port(), admin_token(server.port()));
+    const std::string secret = admin.post("/api/auth/2fa/setup", nlohmann::json::object()).json()["secret"];
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(admin.post("/api/auth/2fa/verify-setup", {{"secret", secret}, {"code", "000000"}}).status, 400) << i;
+    }
+    auto locked = admin.post("/api/auth/2fa/verify-setup",
+                             {{"secret", secret}, {"code", auth::totp_code(secret, now_seconds())}});
+    EXPECT_EQ(locked.status, 429);
+    EXPECT_GE(locked.json()["retryAfterSeconds"].get<int>(), 1);
+    EXPECT_EQ(admin.get("/api/auth/2fa/status").json()["totpEnabled"], false);
 }
 
 TEST_F(AuthFlow, OrganisationsAndSwitch) {

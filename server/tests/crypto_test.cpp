@@ -1,5 +1,8 @@
 // Token signing, second-factor codes, sealing and the sign-in throttle.
 #include <gtest/gtest.h>
+#include <string>
+#include <utility>
+#include <vector>
 #include <sodium.h>
 
 #include "auth/jwt.h"
@@ -85,6 +88,45 @@ TEST_F(Crypto, ThrottleLocksAfterRepeatedFailuresAndClearsOnSuccess) {
     EXPECT_FALSE(t.retry_after("other", t0));
     t.record_success("u");
     EXPECT_FALSE(t.retry_after("u", t0));
+}
+
+TEST_F(Crypto, ThrottleDropsSpentRecordsAndKeepsAtMostItsCap) {
+    using std::chrono::seconds;
+    const auto t0 = Throttle::Clock::time_point{} + std::chrono::hours(1);
+    struct Case {
+        const char* name;
+        std::size_t cap;
+        std::vector<std::pair<std::string, seconds>> failures;  // key, when after t0
+        std::size_t size_after;
+        std::vector<std::string> still_locked;  // checked at the last failure's time
+    };
+    const std::vector<Case> cases = {
+        {"a spent record is dropped when a new name fails", 100,
+         {{"old", seconds(0)}, {"old", seconds(0)}, {"new", seconds(16 * 60)}}, 1, {}},
+        {"a record inside its window stays", 100,
+         {{"a", seconds(0)}, {"a", seconds(0)}, {"b", seconds(30)}}, 2, {"a"}},
+        {"the cap drops the least recently failed name", 2,
+         {{"a", seconds(0)}, {"a", seconds(0)}, {"b", seconds(1)}, {"b", seconds(1)},
+          {"a", seconds(2)}, {"c", seconds(3)}},
+         2, {"a"}},
+        {"failing again on a kept name needs no room", 1,
+         {{"a", seconds(0)}, {"a", seconds(1)}, {"a", seconds(2)}}, 1, {"a"}},
+    };
+    for (const auto& c : cases) {
+        Throttle t(2, std::chrono::minutes(15), seconds(60), c.cap);
+        auto last = t0;
+        for (const auto& [key, at] : c.failures) t.record_failure(key, last = t0 + at);
+        EXPECT_EQ(t.size(), c.size_after) << c.name;
+        for (const auto& key : c.still_locked) EXPECT_TRUE(t.retry_after(key, last)) << c.name << ": " << key;
+    }
+    // The dropped name of the cap case starts afresh: one failure does not lock it again.
+    Throttle capped(2, std::chrono::minutes(15), seconds(60), 2);
+    capped.record_failure("b", t0);
+    capped.record_failure("b", t0);
+    capped.record_failure("a", t0 + seconds(1));
+    capped.record_failure("c", t0 + seconds(2));
+    EXPECT_FALSE(capped.retry_after("b", t0 + seconds(2)));
+    EXPECT_FALSE(capped.retry_after("c", t0 + seconds(2)));
 }
 
 }  // namespace

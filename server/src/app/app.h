@@ -13,6 +13,7 @@
 #include "auth/sessions.h"
 #include "auth/throttle.h"
 #include "auth/tokens_repo.h"
+#include "auth/totp.h"
 #include "auth/users_repo.h"
 #include "chat/service.h"
 #include "cli/options.h"
@@ -68,6 +69,7 @@ public:
     std::unique_ptr<schedules::Firing> firing;
     auth::Sessions sessions;
     auth::Throttle throttle;
+    auth::UsedCodeSteps used_codes;
     live::EventBus bus;
     system::Dashboard dashboard;
     topics::Publisher publisher;

@@ -21,8 +21,9 @@ namespace orvex {
 
 void add_routes(App& app) {
     auto& r = app.router;
-    add_auth_routes(r, {app.users, app.sessions, app.throttle, app.keys});
-    add_twofactor_routes(r, app.users, app.keys);
+    const AuthDeps auth{app.users, app.sessions, app.throttle, app.keys, app.used_codes};
+    add_auth_routes(r, auth);
+    add_twofactor_routes(r, auth);
     add_system_routes(r, app.dashboard, app.activity, app.topics);
     add_updates_routes(r, app.data_dir / "updates");
     add_settings_routes(r, app.settings, app.users, app.keys);

@@ -11,17 +11,37 @@ Fault server_error(const std::string& text) { return {Fault::Kind::failed, text}
 
 }  // namespace
 
-std::string Sessions::access_token(const store::UserRecord& user, const std::string& org_id) const {
+std::string Sessions::access_token(const store::UserRecord& user, const std::string& org_id,
+                                   const std::string& session) const {
     const auto now = now_seconds();
-    return jwt_sign({{"sub", user.id},
-                     {"name", user.username},
-                     {"roles", user.roles},
-                     {"org", org_id},
-                     {"typ", "access"},
-                     {"iat", now},
-                     {"exp", now + kAccessTtlSeconds},
-                     {"jti", random_token(12)}},
-                    keys_.signing_key());
+    nlohmann::json claims{{"sub", user.id},
+                          {"name", user.username},
+                          {"roles", user.roles},
+                          {"org", org_id},
+                          {"typ", "access"},
+                          {"iat", now},
+                          {"exp", now + kAccessTtlSeconds},
+                          {"jti", random_token(12)}};
+    if (!session.empty()) claims["sid"] = session;
+    return jwt_sign(claims, keys_.signing_key());
+}
+
+std::string Sessions::session_of(std::string_view token) const {
+    auto claims = jwt_verify(token, keys_.signing_key(), now_seconds());
+    if (!claims || claims->value("typ", "") != "access") return {};
+    return claims->value("sid", "");
+}
+
+store::Result<void> Sessions::end_by_refresh(const std::string& refresh_token) {
+    auto rec = tokens_.find(sha256_hex(refresh_token));
+    if (!rec) return std::unexpected(rec.error());
+    if (!*rec) return {};
+    return tokens_.revoke_family((*rec)->family_id);
+}
+
+store::Result<void> Sessions::end_session(const std::string& session) {
+    if (session.empty()) return {};
+    return tokens_.revoke_family(session);
 }
 
 std::expected<nlohmann::json, std::string> Sessions::user_members(const store::UserRecord& user) {
@@ -55,7 +75,7 @@ Outcome<nlohmann::json> Sessions::issue(const store::UserRecord& user,
         sha256_hex(refresh), {user.id, family, org_id, now_seconds() + kRefreshTtlSeconds, false});
     if (!stored) return std::unexpected(server_error(stored.error()));
     nlohmann::json out = *members;
-    out["accessToken"] = access_token(user, org_id);
+    out["accessToken"] = access_token(user, org_id, family);
     out["refreshToken"] = refresh;
     out["tokenType"] = "Bearer";
     out["expiresIn"] = kAccessTtlSeconds;

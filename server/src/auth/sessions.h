@@ -30,7 +30,14 @@ public:
     // whole sign-in (someone else holds a copy). Refusals are `unauthorized`.
     Outcome<nlohmann::json> refresh(const std::string& refresh_token);
     std::expected<http::AuthUser, std::string> authenticate(std::string_view access_token);
-    std::string access_token(const store::UserRecord& user, const std::string& org_id) const;
+    // `session` is the refresh family the token belongs to (its "sid"), so a sign-out can end it.
+    std::string access_token(const store::UserRecord& user, const std::string& org_id,
+                             const std::string& session = {}) const;
+    // The refresh family of a valid access token; empty when it names none.
+    std::string session_of(std::string_view access_token) const;
+    // Ends the sign-in the refresh token belongs to: none of its family refreshes again.
+    store::Result<void> end_by_refresh(const std::string& refresh_token);
+    store::Result<void> end_session(const std::string& session);
 
     std::string partial_token(const store::UserRecord& user) const;
     std::expected<std::string, std::string> verify_partial(std::string_view token) const;

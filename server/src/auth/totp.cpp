@@ -76,13 +76,28 @@ std::string totp_code(std::string_view secret_base32, std::int64_t unix_seconds)
     return hotp(key.value_or(""), static_cast<std::uint64_t>(unix_seconds / 30));
 }
 
-bool totp_verify(std::string_view secret_base32, std::string_view code, std::int64_t unix_seconds) {
-    if (code.size() != 6) return false;
-    for (std::int64_t step = -1; step <= 1; ++step) {
-        auto expected = totp_code(secret_base32, unix_seconds + step * 30);
-        if (sodium_memcmp(expected.data(), code.data(), 6) == 0) return true;
+std::optional<std::int64_t> totp_step(std::string_view secret_base32, std::string_view code,
+                                      std::int64_t unix_seconds) {
+    if (code.size() != 6) return std::nullopt;
+    for (std::int64_t drift = -1; drift <= 1; ++drift) {
+        const auto at = unix_seconds + drift * 30;
+        auto expected = totp_code(secret_base32, at);
+        if (sodium_memcmp(expected.data(), code.data(), 6) == 0) return at / 30;
     }
-    return false;
+    return std::nullopt;
+}
+
+bool totp_verify(std::string_view secret_base32, std::string_view code, std::int64_t unix_seconds) {
+    return totp_step(secret_base32, code, unix_seconds).has_value();
+}
+
+bool UsedCodeSteps::claim(const std::string& user_id, std::int64_t step) {
+    std::lock_guard lock(mutex_);
+    auto [it, fresh] = last_.try_emplace(user_id, step);
+    if (fresh) return true;
+    if (step <= it->second) return false;
+    it->second = step;
+    return true;
 }
 
 std::string totp_uri(std::string_view secret_base32, std::string_view username) {

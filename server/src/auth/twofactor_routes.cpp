@@ -3,7 +3,6 @@
 #include "auth/totp.h"
 #include "http/answers.h"
 #include "util/json_body.h"
-#include "util/time.h"
 
 namespace orvex {
 namespace {
@@ -12,10 +11,7 @@ using http::Access;
 using http::Request;
 using http::Response;
 
-struct TwoFactor {
-    store::UsersRepo& users;
-    const auth::Keys& keys;
-};
+using TwoFactor = AuthDeps;
 
 // The signed-in account, or the answer when it cannot be read.
 std::expected<store::UserRecord, Response> current(const TwoFactor& tf, const Request& req) {
@@ -52,8 +48,8 @@ Response verify_setup(const TwoFactor& tf, const Request& req) {
     if (!stored || *stored != str_member(*body, "secret")) {
         return Response::error(400, "Start the set-up again: the secret does not match");
     }
-    if (!auth::totp_verify(*stored, str_member(*body, "code"), now_seconds())) {
-        return Response::error(400, "Invalid code");
+    if (auto refused = check_code(tf, user->id, *stored, str_member(*body, "code"), 400)) {
+        return std::move(*refused);
     }
     if (auto saved = tf.users.set_totp(user->id, user->totp_secret_sealed, true); !saved) {
         return http::storage_failure("Could not enable two-factor sign-in", saved.error());
@@ -66,10 +62,10 @@ Response disable(const TwoFactor& tf, const Request& req) {
     if (!body) return body.error();
     auto user = current(tf, req);
     if (!user) return user.error();
+    if (!user->totp_enabled) return Response::error(400, "Two-factor sign-in is not enabled");
     auto stored = tf.keys.open(user->totp_secret_sealed);
-    if (!user->totp_enabled || !stored ||
-        !auth::totp_verify(*stored, str_member(*body, "code"), now_seconds())) {
-        return Response::error(400, "Invalid code");
+    if (auto refused = check_code(tf, user->id, stored.value_or(""), str_member(*body, "code"), 400)) {
+        return std::move(*refused);
     }
     if (auto saved = tf.users.set_totp(user->id, "", false); !saved) {
         return http::storage_failure("Could not disable two-factor sign-in", saved.error());
@@ -79,8 +75,7 @@ Response disable(const TwoFactor& tf, const Request& req) {
 
 }  // namespace
 
-void add_twofactor_routes(http::Router& r, store::UsersRepo& users, const auth::Keys& keys) {
-    const TwoFactor tf{users, keys};
+void add_twofactor_routes(http::Router& r, const AuthDeps& tf) {
     r.add("GET", "/api/auth/2fa/status", Access::User, [tf](Request& q) { return status(tf, q); });
     r.add("POST", "/api/auth/2fa/setup", Access::User, [tf](Request& q) { return setup(tf, q); });
     r.add("POST", "/api/auth/2fa/verify-setup", Access::User,
