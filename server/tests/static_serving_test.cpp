@@ -26,6 +26,18 @@ TEST_F(StaticServing, IndexPageForRootAndClientRoutesWithoutLongCache) {
     }
 }
 
+TEST_F(StaticServing, HtmlCarriesTheConsolePolicyThatForbidsFraming) {
+    for (auto target : {"/", "/agents", "/index.html"}) {
+        auto res = get(target);
+        const auto csp = res.header("content-security-policy");
+        EXPECT_NE(csp.find("frame-ancestors 'none'"), std::string::npos) << target << ": " << csp;
+        EXPECT_NE(csp.find("script-src 'self';"), std::string::npos) << target << ": " << csp;
+        EXPECT_NE(csp.find("object-src 'none'"), std::string::npos) << target << ": " << csp;
+        EXPECT_EQ(res.header("x-frame-options"), "DENY") << target;
+    }
+    EXPECT_EQ(get("/assets/index-abc123.js").header("content-security-policy"), "");
+}
+
 TEST_F(StaticServing, HashedAssetsAreCachedForLong) {
     auto res = get("/assets/index-abc123.js");
     EXPECT_EQ(res.status, 200);

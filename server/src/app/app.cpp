@@ -1,6 +1,7 @@
 #include "app/app.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <spdlog/spdlog.h>
 
@@ -42,12 +43,30 @@ App::App(const cli::Options& opts, std::unique_ptr<store::Db> database, auth::Ke
         [this](std::string_view token) { return sessions.authenticate(token); });
 }
 
+namespace {
+
+// Creates dir if missing and makes it owner-only when it is ours: the database, its -wal and
+// -shm files, the key and staged updates live below it.
+bool ensure_private_dir(const fs::path& dir) {
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec) return false;
+    struct stat st {};
+    if (::stat(dir.c_str(), &st) != 0) return false;
+    if (st.st_uid == ::geteuid() && (st.st_mode & 077) != 0) ::chmod(dir.c_str(), 0700);
+    return true;
+}
+
+}  // namespace
+
 std::expected<std::unique_ptr<App>, std::string> App::create(const cli::Options& opts,
                                                              const fs::path& exe_dir) {
-    std::error_code ec;
-    fs::create_directories(opts.data_dir, ec);
-    if (ec) return std::unexpected("cannot create data directory " + opts.data_dir.string());
-    if (opts.plugins_dir) fs::create_directories(*opts.plugins_dir, ec);
+    // Everything the server writes (SQLite's side files included) is for its user alone.
+    ::umask(077);
+    if (!ensure_private_dir(opts.data_dir)) {
+        return std::unexpected("cannot create data directory " + opts.data_dir.string());
+    }
+    if (opts.plugins_dir) (void)ensure_private_dir(*opts.plugins_dir);
     auto keys = auth::Keys::load_or_create(opts.data_dir);
     if (!keys) return std::unexpected(keys.error());
     auto db = store::Db::open(opts.data_dir / "orvex.db");

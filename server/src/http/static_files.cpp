@@ -42,11 +42,29 @@ std::string mime_type(const fs::path& file) {
     return it == types.end() ? "application/octet-stream" : it->second;
 }
 
+namespace {
+
+// The console's page policy, the same as the desktop shell sends for its own scheme
+// (desktop/config/app_config.cpp): no other site may frame the console.
+constexpr std::string_view kConsolePolicy =
+    "default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline'; "
+    "img-src 'self' data: blob: https:; font-src 'self' data:; "
+    "connect-src 'self' http://127.0.0.1:* http://localhost:* ws://127.0.0.1:* ws://localhost:* "
+    "https://*.kestravane.com https://api.qrserver.com; "
+    "object-src 'none'; base-uri 'self'; form-action 'self'; frame-ancestors 'none'; frame-src 'none'; "
+    "worker-src 'self' blob:; manifest-src 'self'";
+
+}  // namespace
+
 Response StaticFiles::file_response(const fs::path& file, bool is_index) const {
     Response r;
     r.file = file;
     r.headers.emplace_back("Content-Type", mime_type(file));
     r.headers.emplace_back("X-Content-Type-Options", "nosniff");
+    if (file.extension() == ".html") {
+        r.headers.emplace_back("Content-Security-Policy", std::string(kConsolePolicy));
+        r.headers.emplace_back("X-Frame-Options", "DENY");
+    }
     auto rel = fs::relative(file, root_).generic_string();
     if (!is_index && rel.starts_with("assets/")) {
         // Vite puts a content hash in every name under assets/.

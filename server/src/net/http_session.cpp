@@ -6,6 +6,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include "auth/peer.h"
 #include "http/guard.h"
 #include "net/beast.h"
 
@@ -84,8 +85,19 @@ struct ReadOutcome {
     std::optional<http::Response> early;  // answered before the body (then close)
 };
 
+// Looked up once per connection: the owner of a loopback client socket does not change.
+bool from_other_account(const tcp::socket& socket) {
+    beast::error_code ec;
+    const auto local = socket.local_endpoint(ec);
+    if (ec) return true;
+    const auto remote = socket.remote_endpoint(ec);
+    if (ec) return true;
+    return !auth::is_own_peer({local.address().to_string(), local.port()},
+                              {remote.address().to_string(), remote.port()});
+}
+
 asio::awaitable<ReadOutcome> read_request(beast::tcp_stream& stream, beast::flat_buffer& buffer,
-                                          ServerContext& ctx) {
+                                          ServerContext& ctx, bool foreign) {
     bhttp::request_parser<bhttp::string_body> parser;
     parser.header_limit(32 * 1024);
     parser.body_limit(kMaxBodyAnyRoute);
@@ -94,6 +106,7 @@ asio::awaitable<ReadOutcome> read_request(beast::tcp_stream& stream, beast::flat
     co_await bhttp::async_read_header(stream, buffer, parser, asio::redirect_error(asio::use_awaitable, ec));
     if (ec == bhttp::error::body_limit) co_return ReadOutcome{{}, http::Response::error(413, "Request body too large")};
     if (ec) co_return ReadOutcome{};
+    if (foreign) co_return ReadOutcome{{}, http::Response::error(403, auth::kForeignPeerError)};
     if (auto r = refuse(parser.get(), ctx.app.port)) co_return ReadOutcome{{}, std::move(r)};
     const auto limit = body_limit_for(parser.get().target());
     if (parser.content_length() && *parser.content_length() > limit) {
@@ -121,11 +134,12 @@ std::optional<http::Request> to_request(const BeastRequest& req) {
 }
 
 asio::awaitable<void> run_http_session(tcp::socket socket, ServerContext& ctx) {
+    const bool foreign = from_other_account(socket);
     beast::tcp_stream stream(std::move(socket));
     beast::flat_buffer buffer;
     bool answered_early = false;
     for (;;) {
-        auto in = co_await read_request(stream, buffer, ctx);
+        auto in = co_await read_request(stream, buffer, ctx, foreign);
         if (in.early) {
             BeastRequest dummy;
             co_await send(stream, *in.early, dummy, false);
