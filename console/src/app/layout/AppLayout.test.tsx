@@ -4,7 +4,7 @@ import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import i18n from 'i18next';
 import { http, HttpResponse } from 'msw';
 import { MemoryRouter } from 'react-router';
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { completeOnboardingTask } from '../../features/onboarding/model/onboarding';
 import { resetLiveStatusForTests } from '../../lib/live/liveStatus';
 import { FakeEventSource, resetFakeTransports } from '../../testing/fakeTransports';
@@ -12,8 +12,18 @@ import { server } from '../../testing/server';
 import { inOneHour, signIn } from '../../testing/session';
 import { AppLayout } from './AppLayout';
 
-// The menu and the welcome dialog load on demand; the first test to open one pays for it.
+// The menu and the welcome dialog load on demand. Their modules are loaded once before the tests
+// (a cold transform takes seconds on a busy machine), so a test waits only for React to resolve
+// the lazy component; the generous limits keep that deterministic under load.
 const LAZY = { timeout: 5000 };
+const DIALOG_TEST_TIMEOUT = 15_000;
+
+beforeAll(async () => {
+  await Promise.all([
+    import('./MobileMenu'),
+    import('../../features/onboarding/components/WelcomeModal'),
+  ]);
+}, 60_000);
 
 function renderLayout(path = '/agents', { welcomed = true } = {}): ReturnType<typeof render> {
   signIn(inOneHour());
@@ -53,22 +63,26 @@ describe('AppLayout', () => {
     expect(window.localStorage.getItem('orvex.sidebar.collapsed')).toBe('0');
   });
 
-  it('opens the side bar as a dialog on narrow screens and closes it on choosing an entry or its close button', async () => {
-    const user = userEvent.setup();
-    renderLayout();
-    const opener = screen.getByRole('button', { name: 'Open menu' });
-    await user.click(opener);
-    const menu = await screen.findByRole('dialog', { name: 'Menu' }, LAZY);
-    // The page behind is out of reach while the menu is open.
-    expect(screen.getAllByRole('complementary', { name: 'Sidebar' })).toHaveLength(1);
-    expect(menu).toContainElement(screen.getByRole('complementary', { name: 'Sidebar' }));
-    await user.click(within(menu).getByRole('link', { name: 'Topics' }));
-    expect(screen.queryByRole('dialog', { name: 'Menu' })).not.toBeInTheDocument();
-    await user.click(opener);
-    await user.click(await screen.findByRole('button', { name: 'Close menu' }, LAZY));
-    expect(screen.queryByRole('dialog', { name: 'Menu' })).not.toBeInTheDocument();
-    await waitFor(() => expect(opener).toHaveFocus());
-  });
+  it(
+    'opens the side bar as a dialog on narrow screens and closes it on choosing an entry or its close button',
+    async () => {
+      const user = userEvent.setup();
+      renderLayout();
+      const opener = screen.getByRole('button', { name: 'Open menu' });
+      await user.click(opener);
+      const menu = await screen.findByRole('dialog', { name: 'Menu' }, LAZY);
+      // The page behind is out of reach while the menu is open.
+      expect(screen.getAllByRole('complementary', { name: 'Sidebar' })).toHaveLength(1);
+      expect(menu).toContainElement(screen.getByRole('complementary', { name: 'Sidebar' }));
+      await user.click(within(menu).getByRole('link', { name: 'Topics' }));
+      expect(screen.queryByRole('dialog', { name: 'Menu' })).not.toBeInTheDocument();
+      await user.click(opener);
+      await user.click(await screen.findByRole('button', { name: 'Close menu' }, LAZY));
+      expect(screen.queryByRole('dialog', { name: 'Menu' })).not.toBeInTheDocument();
+      await waitFor(() => expect(opener).toHaveFocus());
+    },
+    DIALOG_TEST_TIMEOUT,
+  );
 
   it('offers a skip link as the first Tab stop, which moves focus to the main landmark', async () => {
     const user = userEvent.setup();
@@ -111,14 +125,18 @@ describe('AppLayout', () => {
     await waitFor(() => expect(i18n.language).toBe('pt'));
   });
 
-  it('greets a first launch with the welcome dialog until it is answered', async () => {
-    const user = userEvent.setup();
-    renderLayout('/agents', { welcomed: false });
-    const welcome = await screen.findByRole('dialog', { name: 'Welcome to Orvex' }, LAZY);
-    await user.click(within(welcome).getByRole('button', { name: 'Skip' }));
-    expect(screen.queryByRole('dialog')).not.toBeInTheDocument();
-    expect(screen.getByRole('button', { name: 'Collapse sidebar' })).toBeInTheDocument();
-  });
+  it(
+    'greets a first launch with the welcome dialog until it is answered',
+    async () => {
+      const user = userEvent.setup();
+      renderLayout('/agents', { welcomed: false });
+      const welcome = await screen.findByRole('dialog', { name: 'Welcome to Orvex' }, LAZY);
+      await user.click(within(welcome).getByRole('button', { name: 'Skip' }));
+      expect(screen.queryByRole('dialog')).not.toBeInTheDocument();
+      expect(screen.getByRole('button', { name: 'Collapse sidebar' })).toBeInTheDocument();
+    },
+    DIALOG_TEST_TIMEOUT,
+  );
 
   it('marks onboarding tasks for the pages it passes', () => {
     renderLayout('/pipelines/templates');
