@@ -32,7 +32,7 @@ json to_json(const Row& r) {
             {"lastStateChangedAt", r.str("last_state_changed_at")},
             {"agentIds", parse_or(r.str("agent_ids"), json::array())},
             {"topics", parse_or(r.str("topics"), json::array())},
-            {"nodes", graph.value("nodes", json::array())},
+            {"nodes", pipelines::mask_node_secrets(graph.value("nodes", json::array()))},
             {"edges", graph.value("edges", json::array())},
             {"deployedVersion", r.is_null("deployed_version") ? json() : json(r.i64("deployed_version"))}};
 }
@@ -61,10 +61,17 @@ std::optional<std::string> graph_problem(const json& graph) {
     return std::nullopt;
 }
 
+// A stored graph's text with its secrets masked.
+json masked_graph(const std::string& text) {
+    auto graph = parse_or(text, json::object());
+    if (graph.is_object() && graph.contains("nodes")) graph["nodes"] = pipelines::mask_node_secrets(graph["nodes"]);
+    return graph;
+}
+
 }  // namespace
 
-PipelinesRepo::PipelinesRepo(Db& db, Clock clock, std::int64_t settle_ms)
-    : db_(db), clock_(std::move(clock)), settle_ms_(settle_ms) {}
+PipelinesRepo::PipelinesRepo(Db& db, Clock clock, std::int64_t settle_ms, pipelines::Sealer seal)
+    : db_(db), clock_(std::move(clock)), settle_ms_(settle_ms), seal_(std::move(seal)) {}
 
 Result<void> PipelinesRepo::set_state(const std::string& id, const std::string& state,
                                       std::optional<std::string> failure) {
@@ -136,7 +143,8 @@ Result<json> PipelinesRepo::create(const PipelineInput& in, const std::string& o
                                    const std::string& author) {
     const auto id = new_uuid();
     const auto now = clock_();
-    const auto graph = graph_text(in.nodes.value_or(json::array()), in.edges.value_or(json::array()));
+    const auto nodes = pipelines::seal_node_secrets(in.nodes.value_or(json::array()), json::array(), seal_);
+    const auto graph = graph_text(nodes, in.edges.value_or(json::array()));
     auto done = db_.transaction([&]() -> Result<std::int64_t> {
         auto n = db_.exec(
             "INSERT INTO pipelines (id, org_id, name, description, graph, agent_ids, topics, "
@@ -158,7 +166,13 @@ Result<std::optional<json>> PipelinesRepo::update(const std::string& id, const P
     auto current = get(id);
     if (!current || !*current) return current;
     const auto& cur = **current;
-    const auto graph = graph_text(in.nodes.value_or(cur["nodes"]), in.edges.value_or(cur["edges"]));
+    // The stored nodes as stored (sealed), not as answered (masked).
+    auto stored = row(id);
+    if (!stored) return std::unexpected(stored.error());
+    if (!*stored) return std::optional<json>{};
+    const auto stored_nodes = parse_or((*stored)->str("graph"), json::object()).value("nodes", json::array());
+    const auto nodes = in.nodes ? pipelines::seal_node_secrets(*in.nodes, stored_nodes, seal_) : stored_nodes;
+    const auto graph = graph_text(nodes, in.edges.value_or(cur["edges"]));
     auto done = db_.transaction([&]() -> Result<std::int64_t> {
         auto n = db_.exec(
             "UPDATE pipelines SET name = ?, description = ?, graph = ?, agent_ids = ?, topics = ? WHERE id = ?",
@@ -214,7 +228,7 @@ Result<std::optional<json>> PipelinesRepo::version(const std::string& id, std::i
     const auto& v = rows->front();
     return std::optional<json>{json{{"version", v.i64("version")}, {"note", v.str("note")},
                                     {"author", v.str("author")}, {"createdAt", v.str("created_at")},
-                                    {"graph", parse_or(v.str("graph"), json::object())}}};
+                                    {"graph", masked_graph(v.str("graph"))}}};
 }
 
 Outcome<json> PipelinesRepo::deploy(const std::string& id, std::optional<std::int64_t> version) {

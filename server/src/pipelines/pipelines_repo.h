@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "pipelines/node_secrets.h"
 #include "store/db.h"
 #include "util/fault.h"
 
@@ -29,7 +30,9 @@ struct PipelineInput {
 class PipelinesRepo {
 public:
     using Clock = std::function<std::int64_t()>;
-    PipelinesRepo(Db& db, Clock clock, std::int64_t settle_ms);
+    // `seal` seals the nodes' credentials before they are stored (see pipelines/node_secrets.h);
+    // every answer shows them masked. Without one, new credentials are not stored at all.
+    PipelinesRepo(Db& db, Clock clock, std::int64_t settle_ms, pipelines::Sealer seal = {});
 
     Result<nlohmann::json> list();  // oldest first
     Result<std::optional<nlohmann::json>> get(const std::string& id);
@@ -61,6 +64,7 @@ private:
     Db& db_;
     Clock clock_;
     std::int64_t settle_ms_;
+    pipelines::Sealer seal_;
 };
 
 }  // namespace orvex::store

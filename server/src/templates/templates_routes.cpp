@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "http/answers.h"
+#include "pipelines/node_secrets.h"
 #include "util/json_body.h"
 
 namespace orvex {
@@ -29,11 +30,12 @@ constexpr std::array<std::string_view, 16> kSecretKeys = {
 constexpr std::array<std::string_view, 4> kReservedIds = {"mcp-packs", "recommendations", "search",
                                                           "shadow-deploys"};
 
+// Also every credential a connector's settings hold (authSecret...), as pipelines store them.
 bool is_secret(std::string_view key) {
     for (auto s : kSecretKeys) {
         if (s == key) return true;
     }
-    return false;
+    return pipelines::is_secret_key(key);
 }
 
 // A copy of value without secret members at any depth.

@@ -1,0 +1,28 @@
+#pragma once
+// Credentials in pipeline nodes' settings (`config`): every key the connector catalogue types
+// "password" (authSecret, password, secretAccessKey, botToken...). They are stored sealed, read
+// back as the mask, and a mask (or an empty value) written back keeps what is stored.
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace orvex::pipelines {
+
+inline constexpr std::string_view kSecretMask = "********";
+// Stored values carry this prefix before the sealed text.
+inline constexpr std::string_view kSealedPrefix = "sealed:";
+
+using Sealer = std::function<std::string(std::string_view plain)>;
+
+bool is_secret_key(std::string_view key);
+
+// `nodes` ready to store: new secret values sealed, a mask or empty value replaced by the
+// stored (sealed) value of the node with the same id in `stored`, or dropped when there is none.
+nlohmann::json seal_node_secrets(nlohmann::json nodes, const nlohmann::json& stored, const Sealer& seal);
+
+// `nodes` to answer: every stored secret as the mask.
+nlohmann::json mask_node_secrets(nlohmann::json nodes);
+
+}  // namespace orvex::pipelines
