@@ -4,12 +4,12 @@ import {
   entryKey,
   filterEntries,
   type CatalogEntry,
-  type CatalogText,
   type ShownEntry,
 } from '../model/connectorCatalog';
 import { Modal } from '../../../shared/ui/Modal';
 import { ConnectorPickerSection } from './ConnectorPickerSection';
 import { useConnectorCatalog } from './useConnectorCatalog';
+import { messageText } from '../../../lib/message';
 
 interface Props {
   onAdd: (picked: ShownEntry[]) => void;
@@ -22,10 +22,12 @@ export function ConnectorPicker({ onAdd, onClose }: Props): ReactElement {
   const catalog = useConnectorCatalog();
   const [query, setQuery] = useState('');
   const [picked, setPicked] = useState<ReadonlySet<string>>(new Set());
-  const say = (text: CatalogText): string =>
-    text.key ? t(text.key, text.text, text.values) : text.text;
   const show = (list: CatalogEntry[]): ShownEntry[] =>
-    list.map((entry) => ({ entry, label: say(entry.label), description: say(entry.description) }));
+    list.map((entry) => ({
+      entry,
+      label: messageText(t, entry.label),
+      description: messageText(t, entry.description),
+    }));
   const sources = show(catalog.sources);
   const sinks = show(catalog.sinks);
   const chosen = [...sources, ...sinks].filter((row) => picked.has(entryKey(row.entry)));

@@ -29,7 +29,7 @@ describe('mergeCatalog', () => {
       name: 'a built-in name that is just the kind gives way to the server name',
       list: 'sources',
       entry: { subType: 'webhook', displayName: 'Webhook (receive)' },
-      label: { text: 'Webhook (receive)' },
+      label: { key: '', text: 'Webhook (receive)' },
       description: 'Another service calls Orvex to push events',
     },
     {
@@ -50,7 +50,7 @@ describe('mergeCatalog', () => {
       name: 'an unknown kind is shown as itself',
       list: 'sinks',
       entry: { subType: 'pulsar', displayName: 'Apache Pulsar' },
-      label: { text: 'pulsar' },
+      label: { key: '', text: 'pulsar' },
       description: 'sink connector (pulsar)',
     },
   ])('$name', ({ list, entry, label, description }) => {

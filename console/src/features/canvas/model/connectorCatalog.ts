@@ -1,5 +1,6 @@
 /** The connector catalogue the picker shows: the server's answer merged with the built-in names. */
 import { ApiError } from '../../../lib/http/errors';
+import { message, verbatim, type Message } from '../../../lib/message';
 import { BUILTIN_SINKS, BUILTIN_SOURCES, type BuiltinConnector } from './builtinConnectors';
 import { isRecord } from './types';
 
@@ -21,18 +22,11 @@ export interface ConnectorField {
   default: unknown;
 }
 
-/** A translatable text: the key and English default, with values for its placeholders. */
-export interface CatalogText {
-  key?: string;
-  text: string;
-  values?: Record<string, string>;
-}
-
 export interface CatalogEntry {
   type: ConnectorType;
   kind: string;
-  label: CatalogText;
-  description: CatalogText;
+  label: Message;
+  description: Message;
   beta: boolean;
   configFields: ConnectorField[];
 }
@@ -98,20 +92,16 @@ export function describeEntry(
   const builtin = findBuiltin(type, kind);
   if (!builtin) {
     return {
-      label: { text: kind },
-      description: {
-        key: UNKNOWN_DESCRIPTION_KEY,
-        text: `${type} connector (${kind})`,
-        values: { type, kind },
-      },
+      label: verbatim(kind),
+      description: message(UNKNOWN_DESCRIPTION_KEY, `${type} connector (${kind})`, { type, kind }),
     };
   }
   const bare = builtin.label.toLowerCase() === kind.toLowerCase();
   const label =
     bare && displayName.trim() !== ''
-      ? { text: displayName }
-      : { key: builtin.labelKey, text: builtin.label };
-  return { label, description: { key: builtin.descriptionKey, text: builtin.description } };
+      ? verbatim(displayName)
+      : message(builtin.labelKey, builtin.label);
+  return { label, description: message(builtin.descriptionKey, builtin.description) };
 }
 
 function readList(type: ConnectorType, value: unknown): CatalogEntry[] {
@@ -143,8 +133,8 @@ function builtinEntries(type: ConnectorType): CatalogEntry[] {
   return builtinLists[type].map((b) => ({
     type,
     kind: b.kinds[0] ?? '',
-    label: { key: b.labelKey, text: b.label },
-    description: { key: b.descriptionKey, text: b.description },
+    label: message(b.labelKey, b.label),
+    description: message(b.descriptionKey, b.description),
     beta: false,
     configFields: [],
   }));
