@@ -1,4 +1,5 @@
 // kestravane-orvex-native: the stand-in local server the desktop shell starts.
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -34,6 +35,15 @@ void init_logging() {
     }
 }
 
+// Each connection holds a descriptor, and the default soft limit (often 1024) is far below what
+// the hard limit allows.
+void raise_descriptor_limit() {
+    rlimit lim{};
+    if (getrlimit(RLIMIT_NOFILE, &lim) != 0 || lim.rlim_cur >= lim.rlim_max) return;
+    lim.rlim_cur = lim.rlim_max;
+    if (setrlimit(RLIMIT_NOFILE, &lim) != 0) spdlog::warn("could not raise the open file limit");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -57,6 +67,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     init_logging();
+    raise_descriptor_limit();
     auto app = orvex::App::create(*opts, exe_dir(argv[0]));
     if (!app) {
         spdlog::error("cannot start: {}", app.error());

@@ -13,6 +13,10 @@ TEST(Options, AcceptsTheShellsNativeCommandLines) {
     EXPECT_EQ(six->port, 9090);
     EXPECT_EQ(six->data_dir, "/tmp/d");
     EXPECT_FALSE(six->plugin_host_jar);
+    EXPECT_EQ(six->max_connections, 512U);
+    auto capped = parse({"--port", "1", "--data-dir", "/d", "--max-connections", "64"});
+    ASSERT_TRUE(capped) << capped.error();
+    EXPECT_EQ(capped->max_connections, 64U);
 
     auto twelve = parse({"--headless", "--no-plugins", "--port", "9091", "--data-dir", "/tmp/d",
                          "--plugin-host-jre", "/r/java", "--plugin-host-jar", "/r/host.jar",
@@ -37,6 +41,8 @@ TEST(Options, RefusesBadCommandLinesWithAClearReason) {
         {{"--data-dir", "/d"}, "missing required option '--port'"},
         {{"--port", "1"}, "missing required option '--data-dir'"},
         {{"--port", "1", "--data-dir", "/d", "extra"}, "unknown option 'extra'"},
+        {{"--port", "1", "--data-dir", "/d", "--max-connections", "0"}, "invalid connection limit '0'"},
+        {{"--port", "1", "--data-dir", "/d", "--max-connections", "5x"}, "invalid connection limit '5x'"},
     };
     for (const auto& c : cases) {
         auto r = parse(c.args);

@@ -19,6 +19,16 @@ std::expected<void, std::string> set_port(Options& o, const std::string& v) {
     return {};
 }
 
+std::expected<void, std::string> set_max_connections(Options& o, const std::string& v) {
+    unsigned value = 0;
+    auto [ptr, ec] = std::from_chars(v.data(), v.data() + v.size(), value);
+    if (ec != std::errc{} || ptr != v.data() + v.size() || value < 1 || value > 65535) {
+        return std::unexpected("invalid connection limit '" + v + "': expected a number from 1 to 65535");
+    }
+    o.max_connections = value;
+    return {};
+}
+
 Setter path_into(std::optional<std::filesystem::path> Options::*member) {
     return [member](Options& o, const std::string& v) -> std::expected<void, std::string> {
         o.*member = std::filesystem::path(v);
@@ -38,6 +48,7 @@ const std::map<std::string, Setter>& valued_options() {
         {"--plugin-host-jar", path_into(&Options::plugin_host_jar)},
         {"--plugins-dir", path_into(&Options::plugins_dir)},
         {"--console-dir", path_into(&Options::console_dir)},
+        {"--max-connections", set_max_connections},
     };
     return table;
 }
@@ -89,7 +100,7 @@ std::expected<Options, std::string> parse(const std::vector<std::string>& args) 
 std::string usage() {
     return "Usage: kestravane-orvex-native [--headless] [--no-plugins] --port PORT --data-dir DIR\n"
            "         [--plugin-host-jre JRE --plugin-host-jar JAR --plugins-dir DIR]\n"
-           "         [--console-dir DIR] [--help] [--version]\n";
+           "         [--console-dir DIR] [--max-connections N] [--help] [--version]\n";
 }
 
 }  // namespace orvex::cli

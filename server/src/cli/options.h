@@ -18,6 +18,7 @@ struct Options {
     std::optional<std::filesystem::path> plugin_host_jar;
     std::optional<std::filesystem::path> plugins_dir;
     std::optional<std::filesystem::path> console_dir;
+    std::size_t max_connections = 512;  // open at once; more wait to be accepted
     bool show_help = false;
     bool show_version = false;
 };

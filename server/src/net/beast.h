@@ -15,9 +15,13 @@ namespace bhttp = boost::beast::http;
 using tcp = asio::ip::tcp;
 using BeastRequest = bhttp::request<bhttp::string_body>;
 
+// Every send gives up after this long: a client that stops reading cannot hold a session.
+inline constexpr auto kWriteTimeout = std::chrono::seconds(15);
+
 struct ServerContext {
     App& app;
     asio::thread_pool& workers;  // handlers run here: they block on SQLite and Argon2
+    std::size_t open_connections = 0;  // touched on the one I/O thread only
 };
 
 asio::awaitable<void> run_http_session(tcp::socket socket, ServerContext& ctx);

@@ -16,6 +16,7 @@ namespace {
 constexpr std::uint64_t kMaxBodyAnyRoute = 64ULL << 20;
 constexpr std::uint64_t kMaxJsonBody = 2ULL << 20;
 constexpr auto kIdleTimeout = std::chrono::seconds(60);
+constexpr std::size_t kMaxHeaderBytes = 32 * 1024;
 
 std::uint64_t body_limit_for(std::string_view /*target*/) { return kMaxJsonBody; }
 
@@ -30,9 +31,12 @@ bool is_path(std::string_view target, std::string_view path) {
     return target.substr(0, target.find('?')) == path;
 }
 
-asio::awaitable<void> send(beast::tcp_stream& stream, const http::Response& r, const BeastRequest& req,
+// False when the answer could not be written (reset, or the client stopped reading): the session
+// must end then, or its socket and any open file stay held.
+asio::awaitable<bool> send(beast::tcp_stream& stream, const http::Response& r, const BeastRequest& req,
                            bool keep_alive) {
     beast::error_code ec;
+    stream.expires_after(kWriteTimeout);
     auto fill = [&](auto& res) {
         res.version(req.version());
         res.result(static_cast<unsigned>(r.status));
@@ -43,20 +47,18 @@ asio::awaitable<void> send(beast::tcp_stream& stream, const http::Response& r, c
     if (r.file && req.method() != bhttp::verb::head) {
         bhttp::response<bhttp::file_body> res;
         res.body().open(r.file->c_str(), beast::file_mode::scan, ec);
-        if (ec) {
-            co_await send(stream, http::Response::error(404, "Not found"), req, false);
-            co_return;
-        }
+        if (ec) co_return co_await send(stream, http::Response::error(404, "Not found"), req, false);
         fill(res);
         res.prepare_payload();
         co_await bhttp::async_write(stream, res, asio::redirect_error(asio::use_awaitable, ec));
-        co_return;
+        co_return !ec;
     }
     bhttp::response<bhttp::string_body> res;
     fill(res);
     res.body() = req.method() == bhttp::verb::head ? std::string{} : r.body;
     res.prepare_payload();
     co_await bhttp::async_write(stream, res, asio::redirect_error(asio::use_awaitable, ec));
+    co_return !ec;
 }
 
 // Host and Origin checks, before the body is read.
@@ -80,6 +82,18 @@ http::Response handle(App& app, http::Request& req) {
     return app.statics.serve(req);
 }
 
+// A request Beast could not parse is answered (then closed) rather than dropped silently; a
+// connection that ended or timed out gets nothing.
+std::optional<http::Response> answer_for_read_error(const beast::error_code& ec) {
+    if (ec == bhttp::error::header_limit) return http::Response::error(431, "Request header too large");
+    if (ec == bhttp::error::body_limit) return http::Response::error(413, "Request body too large");
+    if (ec == bhttp::error::end_of_stream || ec == bhttp::error::partial_message) return std::nullopt;
+    if (ec.category() == beast::http::make_error_code(bhttp::error::bad_target).category()) {
+        return http::Response::error(400, "Malformed request");
+    }
+    return std::nullopt;
+}
+
 struct ReadOutcome {
     std::optional<BeastRequest> request;
     std::optional<http::Response> early;  // answered before the body (then close)
@@ -99,13 +113,12 @@ bool from_other_account(const tcp::socket& socket) {
 asio::awaitable<ReadOutcome> read_request(beast::tcp_stream& stream, beast::flat_buffer& buffer,
                                           ServerContext& ctx, bool foreign) {
     bhttp::request_parser<bhttp::string_body> parser;
-    parser.header_limit(32 * 1024);
+    parser.header_limit(kMaxHeaderBytes);
     parser.body_limit(kMaxBodyAnyRoute);
     beast::error_code ec;
     stream.expires_after(kIdleTimeout);
     co_await bhttp::async_read_header(stream, buffer, parser, asio::redirect_error(asio::use_awaitable, ec));
-    if (ec == bhttp::error::body_limit) co_return ReadOutcome{{}, http::Response::error(413, "Request body too large")};
-    if (ec) co_return ReadOutcome{};
+    if (ec) co_return ReadOutcome{{}, answer_for_read_error(ec)};
     if (foreign) co_return ReadOutcome{{}, http::Response::error(403, auth::kForeignPeerError)};
     if (auto r = refuse(parser.get(), ctx.app.port)) co_return ReadOutcome{{}, std::move(r)};
     const auto limit = body_limit_for(parser.get().target());
@@ -114,8 +127,7 @@ asio::awaitable<ReadOutcome> read_request(beast::tcp_stream& stream, beast::flat
     }
     parser.body_limit(limit);
     co_await bhttp::async_read(stream, buffer, parser, asio::redirect_error(asio::use_awaitable, ec));
-    if (ec == bhttp::error::body_limit) co_return ReadOutcome{{}, http::Response::error(413, "Request body too large")};
-    if (ec) co_return ReadOutcome{};
+    if (ec) co_return ReadOutcome{{}, answer_for_read_error(ec)};
     co_return ReadOutcome{parser.release(), std::nullopt};
 }
 
@@ -142,8 +154,7 @@ asio::awaitable<void> run_http_session(tcp::socket socket, ServerContext& ctx) {
         auto in = co_await read_request(stream, buffer, ctx, foreign);
         if (in.early) {
             BeastRequest dummy;
-            co_await send(stream, *in.early, dummy, false);
-            answered_early = true;
+            answered_early = co_await send(stream, *in.early, dummy, false);
             break;
         }
         if (!in.request) break;
@@ -167,7 +178,8 @@ asio::awaitable<void> run_http_session(tcp::socket socket, ServerContext& ctx) {
             res = co_await on_workers(ctx, [&] { return handle(ctx.app, *req); });
         }
         spdlog::debug("{} {} -> {}", std::string(breq.method_string()), req ? req->path : "?", res.status);
-        co_await send(stream, res, breq, breq.keep_alive());
+        const bool sent = co_await send(stream, res, breq, breq.keep_alive());
+        if (!sent) co_return;
         if (!breq.keep_alive()) break;
     }
     beast::error_code ec;

@@ -2,12 +2,15 @@
 // Bus messages arrive on worker threads and are posted to the session's I/O thread, where a
 // queue and a wake-up timer feed one writer.
 #include <deque>
+#include <functional>
 #include <set>
+#include <utility>
 
 #include <spdlog/spdlog.h>
 
 #include "http/guard.h"
 #include "net/beast.h"
+#include "util/ids.h"
 #include "util/json_body.h"
 
 namespace orvex::net {
@@ -15,17 +18,81 @@ namespace {
 
 constexpr auto kKeepAlive = std::chrono::seconds(15);
 constexpr auto kTokenPace = std::chrono::milliseconds(15);
+// What one subscriber may have waiting; past it the subscriber has stopped reading and is dropped
+// rather than growing the server.
+constexpr std::size_t kMaxQueuedBytes = 4U << 20;
 
+// One session's outgoing texts. Touched on the session's I/O thread only.
 struct Outbox {
-    explicit Outbox(asio::any_io_executor ex) : wake(ex) {}
+    explicit Outbox(asio::any_io_executor ex) : wake(ex), expiry(ex) {}
     std::deque<std::string> queue;
+    std::size_t queued_bytes = 0;
     asio::steady_timer wake;
+    asio::steady_timer expiry;  // the access token's end
     bool closed = false;
+    std::function<void()> close_transport;  // set while the session runs
     std::set<std::string> stopped_sessions;  // chat_stop received
 
     void push(std::string text) {
+        if (closed) return;
+        queued_bytes += text.size();
         queue.push_back(std::move(text));
+        if (queued_bytes > kMaxQueuedBytes) {
+            spdlog::info("live subscriber dropped: {} bytes waiting unread", queued_bytes);
+            return close();
+        }
         wake.cancel();
+    }
+
+    std::string pop() {
+        auto text = std::move(queue.front());
+        queue.pop_front();
+        queued_bytes -= text.size();
+        return text;
+    }
+
+    void close() {
+        if (closed) return;
+        closed = true;
+        queue.clear();
+        queued_bytes = 0;
+        wake.cancel();
+        expiry.cancel();
+        if (auto end = std::exchange(close_transport, nullptr)) end();
+    }
+};
+
+// Ends the session when its access token does: a live channel must not outlast its sign-in.
+void close_at_expiry(const std::shared_ptr<Outbox>& box, std::optional<std::int64_t> exp) {
+    if (!exp) return;
+    const auto left = std::chrono::seconds(*exp) - std::chrono::system_clock::now().time_since_epoch();
+    box->expiry.expires_after(std::chrono::duration_cast<std::chrono::steady_clock::duration>(left));
+    box->expiry.async_wait([weak = std::weak_ptr<Outbox>(box)](const beast::error_code& ec) {
+        auto b = weak.lock();
+        if (ec || !b) return;
+        spdlog::debug("live session closed: its access token expired");
+        b->close();
+    });
+}
+
+// The `exp` claim of the token the request signed in with (already verified by then).
+std::optional<std::int64_t> token_expiry(const http::Request& req) {
+    auto token = req.header("authorization");
+    token = token.starts_with("Bearer ") ? token.substr(7) : req.query_value("token");
+    const auto first = token.find('.');
+    const auto last = token.rfind('.');
+    if (first == std::string::npos || first == last) return std::nullopt;
+    auto claims = parse_json_object(base64url_decode(std::string_view(token).substr(first + 1, last - first - 1)));
+    if (!claims || !claims->contains("exp") || !(*claims)["exp"].is_number_integer()) return std::nullopt;
+    return (*claims)["exp"].get<std::int64_t>();
+}
+
+// Clears the transport hook when the session's frame ends, so a late close never touches it.
+struct TransportHook {
+    std::shared_ptr<Outbox> box;
+    ~TransportHook() {
+        box->close_transport = nullptr;
+        box->close();
     }
 };
 
@@ -64,6 +131,7 @@ asio::awaitable<void> write_http_error(beast::tcp_stream& stream, const BeastReq
     res.body() = nlohmann::json{{"error", message}}.dump();
     res.prepare_payload();
     beast::error_code ec;
+    stream.expires_after(kWriteTimeout);
     co_await bhttp::async_write(stream, res, asio::redirect_error(asio::use_awaitable, ec));
 }
 
@@ -75,9 +143,7 @@ asio::awaitable<std::optional<std::string>> next_text(Outbox& box) {
         co_await box.wake.async_wait(asio::redirect_error(asio::use_awaitable, ec));
     }
     if (box.queue.empty()) co_return std::nullopt;
-    auto text = std::move(box.queue.front());
-    box.queue.pop_front();
-    co_return text;
+    co_return box.pop();
 }
 
 }  // namespace
@@ -91,11 +157,12 @@ asio::awaitable<void> run_event_stream(beast::tcp_stream& stream, const BeastReq
         co_return;
     }
     auto box = std::make_shared<Outbox>(co_await asio::this_coro::executor);
+    box->close_transport = [&stream] { stream.close(); };
+    TransportHook hook{box};
+    close_at_expiry(box, token_expiry(*req));
     Subscription sub(ctx.app.bus, box, true);
     auto initial = co_await on_workers(ctx, [&] { return snapshot(ctx.app); });
-    for (auto& text : initial) {
-        box->queue.push_back("data: " + text + "\n\n");
-    }
+    for (auto& text : initial) box->push("data: " + text + "\n\n");
     bhttp::response<bhttp::empty_body> res{bhttp::status::ok, breq.version()};
     res.set(bhttp::field::content_type, "text/event-stream");
     res.set(bhttp::field::cache_control, "no-cache");
@@ -103,11 +170,14 @@ asio::awaitable<void> run_event_stream(beast::tcp_stream& stream, const BeastReq
     res.keep_alive(false);
     bhttp::response_serializer<bhttp::empty_body> sr(res);
     beast::error_code ec;
+    stream.expires_after(kWriteTimeout);
     co_await bhttp::async_write_header(stream, sr, asio::redirect_error(asio::use_awaitable, ec));
     std::string text = "retry: 3000\n\n";
-    while (!ec) {
-        co_await asio::async_write(stream.socket(), asio::buffer(text),
-                                   asio::redirect_error(asio::use_awaitable, ec));
+    while (!ec && !box->closed) {
+        stream.expires_after(kWriteTimeout);
+        co_await asio::async_write(stream, asio::buffer(text), asio::redirect_error(asio::use_awaitable, ec));
+        stream.expires_never();
+        if (ec || box->closed) break;
         auto next = co_await next_text(*box);
         text = next ? std::move(*next) : std::string(": keep-alive\n\n");
     }
@@ -119,12 +189,19 @@ using WebSocket = beast::websocket::stream<beast::tcp_stream>;
 
 asio::awaitable<void> socket_writer(std::shared_ptr<WebSocket> ws, std::shared_ptr<Outbox> box) {
     beast::error_code ec;
+    // The socket's own time-outs only watch what the peer sends; this one watches our writes.
+    asio::steady_timer write_limit(co_await asio::this_coro::executor);
     while (!box->closed) {
         auto next = co_await next_text(*box);
         if (!next || box->closed) continue;
         ws->text(true);
+        write_limit.expires_after(kWriteTimeout);
+        write_limit.async_wait([box](const beast::error_code& e) {
+            if (!e) box->close();
+        });
         co_await ws->async_write(asio::buffer(*next), asio::redirect_error(asio::use_awaitable, ec));
-        if (ec) box->closed = true;
+        write_limit.cancel();
+        if (ec) box->close();
     }
 }
 
@@ -187,9 +264,14 @@ asio::awaitable<void> run_websocket(beast::tcp_stream stream, BeastRequest breq,
     ws->read_message_max(256 * 1024);
     // Subscribed before the handshake answer, so nothing published after it is missed.
     auto box = std::make_shared<Outbox>(co_await asio::this_coro::executor);
+    box->close_transport = [weak = std::weak_ptr<WebSocket>(ws)] {
+        if (auto w = weak.lock()) beast::get_lowest_layer(*w).close();
+    };
+    TransportHook hook{box};
+    close_at_expiry(box, token_expiry(*req));
     Subscription sub(ctx.app.bus, box, false);
     auto initial = co_await on_workers(ctx, [&] { return snapshot(ctx.app); });
-    for (auto& text : initial) box->queue.push_back(std::move(text));
+    for (auto& text : initial) box->push(std::move(text));
     beast::error_code ec;
     co_await ws->async_accept(breq, asio::redirect_error(asio::use_awaitable, ec));
     if (ec) co_return;
@@ -201,8 +283,6 @@ asio::awaitable<void> run_websocket(beast::tcp_stream stream, BeastRequest breq,
         on_frame(ctx, box, beast::buffers_to_string(buffer.data()), *user);
         buffer.consume(buffer.size());
     }
-    box->closed = true;
-    box->wake.cancel();
 }
 
 }  // namespace orvex::net

@@ -17,17 +17,51 @@ void log_session_end(std::exception_ptr e) {
     }
 }
 
+// After a failed accept (out of descriptors, mostly) the next try waits this long: the pending
+// connection stays queued, so trying again at once would only spin.
+constexpr auto kAcceptBackoff = std::chrono::milliseconds(100);
+
+// Holds one of the connection slots for the life of a session.
+asio::awaitable<void> counted_session(tcp::socket socket, ServerContext& ctx) {
+    ++ctx.open_connections;
+    struct Release {
+        ServerContext& ctx;
+        ~Release() { --ctx.open_connections; }
+    } release{ctx};
+    co_await run_http_session(std::move(socket), ctx);
+}
+
+asio::awaitable<void> pause(asio::steady_timer& timer, std::chrono::milliseconds how_long) {
+    timer.expires_after(how_long);
+    beast::error_code ec;
+    co_await timer.async_wait(asio::redirect_error(asio::use_awaitable, ec));
+}
+
 asio::awaitable<void> accept_loop(tcp::acceptor& acceptor, ServerContext& ctx) {
+    asio::steady_timer timer(acceptor.get_executor());
+    bool failing = false;  // one log line per run of failures, one when accepting again
+    bool full = false;
     for (;;) {
-        beast::error_code ec;
-        auto socket = co_await acceptor.async_accept(asio::redirect_error(asio::use_awaitable, ec));
-        if (ec) {
-            spdlog::warn("accept failed: {}", ec.message());
+        if (ctx.open_connections >= ctx.app.options.max_connections) {
+            if (!full) spdlog::warn("{} connections open: new ones wait", ctx.open_connections);
+            full = true;
+            co_await pause(timer, kAcceptBackoff);
             continue;
         }
+        full = false;
+        beast::error_code ec;
+        auto socket = co_await acceptor.async_accept(asio::redirect_error(asio::use_awaitable, ec));
+        if (ec == asio::error::operation_aborted) co_return;
+        if (ec) {
+            if (!failing) spdlog::warn("accept failed: {}; retrying every {} ms", ec.message(), kAcceptBackoff.count());
+            failing = true;
+            co_await pause(timer, kAcceptBackoff);
+            continue;
+        }
+        if (failing) spdlog::info("accepting connections again");
+        failing = false;
         socket.set_option(tcp::no_delay(true), ec);
-        asio::co_spawn(acceptor.get_executor(), run_http_session(std::move(socket), ctx),
-                       log_session_end);
+        asio::co_spawn(acceptor.get_executor(), counted_session(std::move(socket), ctx), log_session_end);
     }
 }
 

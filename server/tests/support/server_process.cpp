@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,7 +17,8 @@ namespace orvex::test {
 namespace fs = std::filesystem;
 namespace {
 
-pid_t spawn(const std::vector<std::string>& args, int out_fd, int err_fd, const fs::path& cwd) {
+pid_t spawn(const std::vector<std::string>& args, int out_fd, int err_fd, const fs::path& cwd,
+            unsigned long open_files = 0) {
     std::vector<char*> argv;
     std::string bin = server_binary().string();
     argv.push_back(bin.data());
@@ -28,6 +30,10 @@ pid_t spawn(const std::vector<std::string>& args, int out_fd, int err_fd, const 
         if (out_fd >= 0) dup2(out_fd, STDOUT_FILENO);
         if (err_fd >= 0) dup2(err_fd, STDERR_FILENO);
         if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(127);
+        if (open_files > 0) {
+            const rlimit lim{open_files, open_files};
+            if (setrlimit(RLIMIT_NOFILE, &lim) != 0) _exit(127);
+        }
         execv(argv[0], argv.data());
         _exit(127);
     }
@@ -97,7 +103,7 @@ ExitResult run_to_exit(const std::vector<std::string>& args, std::chrono::millis
     return result;
 }
 
-ServerProcess::ServerProcess(std::vector<std::string> extra_args, fs::path data_dir)
+ServerProcess::ServerProcess(std::vector<std::string> extra_args, fs::path data_dir, Launch launch)
     : data_dir_(std::move(data_dir)) {
     if (data_dir_.empty()) {
         data_dir_ = make_temp_dir("orvex-native-test");
@@ -108,8 +114,14 @@ ServerProcess::ServerProcess(std::vector<std::string> extra_args, fs::path data_
     args.insert(args.end(), extra_args.begin(), extra_args.end());
     int out[2];
     if (pipe(out) != 0) throw std::runtime_error("pipe failed");
-    pid_ = spawn(args, out[1], -1, data_dir_);
+    int err_fd = -1;
+    if (!launch.stderr_file.empty()) {
+        err_fd = open(launch.stderr_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (err_fd < 0) throw std::runtime_error("cannot open " + launch.stderr_file.string());
+    }
+    pid_ = spawn(args, out[1], err_fd, data_dir_, launch.open_files);
     close(out[1]);
+    if (err_fd >= 0) close(err_fd);
     stdout_fd_ = out[0];
     auto line = read_available(stdout_fd_, std::chrono::seconds(15));
     auto colon = line.rfind(':');

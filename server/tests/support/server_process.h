@@ -24,11 +24,17 @@ struct ExitResult {
 ExitResult run_to_exit(const std::vector<std::string>& args,
                        std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
+// How the child is started beyond its arguments.
+struct Launch {
+    unsigned long open_files = 0;       // when set, the soft and hard RLIMIT_NOFILE of the child
+    std::filesystem::path stderr_file;  // when set, the server's log goes here
+};
+
 class ServerProcess {
 public:
     // data_dir empty: a fresh temporary directory owned (and removed) by this object.
     explicit ServerProcess(std::vector<std::string> extra_args = {},
-                           std::filesystem::path data_dir = {});
+                           std::filesystem::path data_dir = {}, Launch launch = {});
     ~ServerProcess();
     ServerProcess(const ServerProcess&) = delete;
     ServerProcess& operator=(const ServerProcess&) = delete;
@@ -36,6 +42,7 @@ public:
     std::uint16_t port() const { return port_; }
     const std::filesystem::path& data_dir() const { return data_dir_; }
     bool running() const { return pid_ > 0; }
+    pid_t pid() const { return pid_; }
     // Every byte the server has written to its database files, to prove a secret never landed.
     std::string database_bytes() const;
     void kill_hard();  // SIGKILL and reap
