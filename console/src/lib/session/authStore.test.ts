@@ -15,9 +15,14 @@ describe('logout', () => {
     const seen: { body: unknown; authorization: string | null }[] = [];
     server.use(
       http.post('*/api/auth/logout', async ({ request }) => {
-        seen.push({ body: await request.json(), authorization: request.headers.get('Authorization') });
+        seen.push({
+          body: await request.json(),
+          authorization: request.headers.get('Authorization'),
+        });
         if (wait > 0) await delay(wait);
-        return status === 204 ? new HttpResponse(null, { status }) : HttpResponse.json({ error: 'x' }, { status });
+        return status === 204
+          ? new HttpResponse(null, { status })
+          : HttpResponse.json({ error: 'x' }, { status });
       }),
       http.post('*/api/auth/refresh', () => {
         refreshes += 1;
