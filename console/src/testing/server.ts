@@ -8,6 +8,7 @@ export const defaultHandlers = [
   http.get('*/api/orvex/settings', () => HttpResponse.json({ general: {} })),
   http.get('*/api/orvex/approvals', () => HttpResponse.json({ approvals: [] })),
   http.get('*/api/orvex/updates/check', () => HttpResponse.json({ updateAvailable: false })),
+  http.post('*/api/auth/logout', () => new HttpResponse(null, { status: 204 })),
 ];
 
 export const server = setupServer(...defaultHandlers);
