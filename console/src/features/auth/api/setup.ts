@@ -1,13 +1,9 @@
-import {
-  useMutation,
-  useQuery,
-  type UseMutationResult,
-  type UseQueryResult,
-} from '@tanstack/react-query';
+import { queryOptions } from '@tanstack/react-query';
 import { apiGet, apiPost } from '../../../lib/http/client';
 import type { LlmSettingsBody } from '../pages/SetupPage/setupRules';
 
-// The first-run set-up: whether any account exists yet, and the language-model provider.
+// The first-run set-up: whether any account exists yet, and the language-model provider. The
+// sign-in page (part of the first load) reads this module; the hooks sit in setupQueries.
 
 export const setupKeys = {
   all: ['setup'] as const,
@@ -20,22 +16,15 @@ export async function fetchUsersExist(signal?: AbortSignal): Promise<boolean> {
 }
 
 /**
- * Asked once per visit: accounts only ever appear, and a reconnect must not turn a wizard in
+ * Accounts only ever appear, so a reconnect does not ask again: it must not turn a wizard in
  * progress (whose administrator now exists) into the "already completed" page.
  */
-export function useUsersExistQuery(enabled = true): UseQueryResult<boolean> {
-  return useQuery({
-    queryKey: setupKeys.usersExist(),
-    enabled,
-    queryFn: ({ signal }) => fetchUsersExist(signal),
-    refetchOnReconnect: false,
-  });
-}
+export const usersExistQuery = queryOptions({
+  queryKey: setupKeys.usersExist(),
+  queryFn: ({ signal }) => fetchUsersExist(signal),
+  refetchOnReconnect: false,
+});
 
 export function saveLlmSettings(body: LlmSettingsBody): Promise<unknown> {
   return apiPost('/orvex/settings/llm', body);
-}
-
-export function useSaveLlmSettings(): UseMutationResult<unknown, Error, LlmSettingsBody> {
-  return useMutation({ mutationFn: saveLlmSettings });
 }

@@ -1,6 +1,6 @@
 import { useState, type FormEvent, type ReactElement } from 'react';
 import { useTranslation } from 'react-i18next';
-import { useSaveLlmSettings } from '../../api/setup';
+import { useSaveLlmSettings } from '../../api/setupQueries';
 import { TextField } from '../../../../shared/ui/TextField';
 import { primaryButton } from './SetupCard';
 import { llmSettingsBody, PROVIDERS, type ProviderId } from './setupRules';

@@ -1,6 +1,7 @@
 import { useQueryClient, type UseQueryResult } from '@tanstack/react-query';
 import { useCallback } from 'react';
-import { setupKeys, useUsersExistQuery } from '../../api/setup';
+import { setupKeys } from '../../api/setup';
+import { useUsersExistQuery } from '../../api/setupQueries';
 
 export type SetupStatus =
   | { kind: 'checking' }
