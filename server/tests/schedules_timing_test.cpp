@@ -80,6 +80,7 @@ TEST(Timing, NextRunPerKind) {
         const char* expr;
         const char* zone;
         std::int64_t expected;
+        std::int64_t after = 0;  // asked at `now` unless given
     } cases[] = {
         {"ONCE", "2026-06-20T08:15", "Europe/Berlin", utc(2026, 6, 20, 6, 15)},
         {"INTERVAL", "every 5 minutes", "UTC", now + 5 * 60000},
@@ -97,9 +98,29 @@ TEST(Timing, NextRunPerKind) {
         {"CRON", "0 9 * * MON", "UTC", utc(2026, 6, 22, 9, 0)},
         {"CRON", "*/15 * * * *", "UTC", utc(2026, 6, 15, 10, 15)},
         {"CRON", "0 0 29 2 *", "UTC", utc(2028, 2, 29, 0, 0)},
+        // 2100 is no leap year: from 2097 the next February 29 is in 2104.
+        {"CRON", "0 0 29 2 *", "UTC", utc(2104, 2, 29, 0, 0), utc(2097, 1, 1, 0, 0)},
+        // A day field starting with * is unrestricted (Vixie): odd days that are Mondays...
+        {"CRON", "0 0 */2 * MON", "UTC", utc(2026, 6, 29, 0, 0)},
+        {"CRON", "0 0 13 * */3", "UTC", utc(2026, 9, 13, 0, 0)},  // the 13th on a Sunday
+        // ...while a range with a step restricts it, so either field may match.
+        {"CRON", "0 0 1-31/2 * MON", "UTC", utc(2026, 6, 17, 0, 0)},
+        // ? stands for *; N/step runs from N to the field's end.
+        {"CRON", "0 9 ? * MON", "UTC", utc(2026, 6, 22, 9, 0)},
+        {"CRON", "0 10/6 * * *", "UTC", utc(2026, 6, 15, 16, 0)},
+        // Lord Howe's clocks move 30 minutes, from 02:00 to 02:30 on 2027-10-03 (15:30 UTC):
+        // 02:00 runs at 02:30 and 02:20 at 02:50, and 02:40, a real time, runs between them.
+        {"CRON", "*/20 2 * * *", "Australia/Lord_Howe", utc(2027, 10, 2, 15, 30), utc(2027, 10, 2, 3, 0)},
+        {"CRON", "*/20 2 * * *", "Australia/Lord_Howe", utc(2027, 10, 2, 15, 40), utc(2027, 10, 2, 15, 30)},
+        {"CRON", "*/20 2 * * *", "Australia/Lord_Howe", utc(2027, 10, 2, 15, 50), utc(2027, 10, 2, 15, 40)},
+        {"CRON", "*/20 2 * * *", "Australia/Lord_Howe", utc(2027, 10, 3, 15, 0), utc(2027, 10, 2, 15, 50)},
+        // Berlin's repeated autumn hour (02:00-03:00 twice) runs at its first pass only: after
+        // 02:45 summer time the next run is 03:00 winter time, an hour later.
+        {"CRON", "*/15 * * * *", "Europe/Berlin", utc(2026, 10, 25, 2, 0), utc(2026, 10, 25, 0, 45)},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(next(c.kind, c.expr, c.zone, now), c.expected) << c.kind << " " << c.expr << " " << c.zone;
+        EXPECT_EQ(next(c.kind, c.expr, c.zone, c.after ? c.after : now), c.expected)
+            << c.kind << " " << c.expr << " " << c.zone;
     }
 }
 

@@ -95,6 +95,8 @@ std::expected<std::vector<int>, std::string> parse_field(std::string_view text, 
     return values;
 }
 
+bool unrestricted(std::string_view field) { return field.starts_with('*') || field.starts_with('?'); }
+
 }  // namespace
 
 bool CronSpec::matches_day(unsigned day, unsigned month, unsigned weekday) const {
@@ -131,8 +133,9 @@ std::expected<CronSpec, std::string> parse_cron(std::string_view text) {
             }
         }
     }
-    spec.days_restricted = parts[2] != "*" && parts[2] != "?";
-    spec.weekdays_restricted = parts[4] != "*" && parts[4] != "?";
+    // As in Vixie cron, a day field that starts with * (or ?) counts as unrestricted, */2 too.
+    spec.days_restricted = !unrestricted(parts[2]);
+    spec.weekdays_restricted = !unrestricted(parts[4]);
     return spec;
 }
 

@@ -15,7 +15,8 @@ struct CronSpec {
     std::bitset<32> days;      // 1..31
     std::bitset<13> months;    // 1..12
     std::bitset<7> weekdays;   // 0 = Sunday
-    // Classic rule: when both day fields are restricted, a day matches either of them.
+    // Classic rule: when both day fields are restricted, a day matches either of them. A field
+    // that starts with * or ? (*/2 included) is unrestricted.
     bool days_restricted = false;
     bool weekdays_restricted = false;
 

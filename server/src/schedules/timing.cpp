@@ -122,23 +122,45 @@ sys_seconds to_instant(const date::time_zone* zone, date::local_seconds local) {
     return sys_seconds{local.time_since_epoch() - info.first.offset};
 }
 
+// The earliest instant after `after` that one local day's matching times give. A time the
+// clock skipped runs later than its wall-clock neighbours (02:20 in a 02:00-02:30 gap runs at
+// 02:50, after 02:40), so the candidates are compared as instants; past the first one only the
+// next few wall hours can still be earlier.
+std::optional<sys_seconds> earliest_on(const Timing& t, date::local_days day, sys_seconds after) {
+    date::year_month_day ymd{day};
+    const auto wd = date::weekday{day}.c_encoding();
+    if (!t.calendar.matches_day(static_cast<unsigned>(ymd.day()), static_cast<unsigned>(ymd.month()), wd)) {
+        return std::nullopt;
+    }
+    std::optional<sys_seconds> best;
+    std::optional<date::local_seconds> first_local;
+    for (unsigned h = 0; h < 24; ++h) {
+        if (!t.calendar.hours.test(h)) continue;
+        for (unsigned m = 0; m < 60; ++m) {
+            if (!t.calendar.minutes.test(m)) continue;
+            const auto local = date::local_seconds{day} + hours(h) + minutes(m);
+            if (first_local && local > *first_local + hours(3)) return best;
+            const auto at = to_instant(t.zone, local);
+            if (at <= after || (best && at >= *best)) continue;
+            best = at;
+            if (!first_local) first_local = local;
+        }
+    }
+    return best;
+}
+
+// Eight years and a bit: the longest wait between two February 29ths (2096 to 2104).
+constexpr int kSearchDays = 366 * 8 + 2;
+
 std::optional<std::int64_t> next_calendar(const Timing& t, std::int64_t after_ms) {
     const sys_seconds after{duration_cast<seconds>(milliseconds(after_ms))};
-    auto local_now = t.zone->to_local(after);
-    auto day = date::floor<date::days>(local_now);
-    // Four years and a bit cover every day-of-month and February 29 pattern.
-    for (int i = 0; i < 366 * 4 + 2; ++i, day += date::days{1}) {
-        date::year_month_day ymd{day};
-        auto wd = date::weekday{day}.c_encoding();
-        if (!t.calendar.matches_day(static_cast<unsigned>(ymd.day()), static_cast<unsigned>(ymd.month()), wd)) continue;
-        for (unsigned h = 0; h < 24; ++h) {
-            if (!t.calendar.hours.test(h)) continue;
-            for (unsigned m = 0; m < 60; ++m) {
-                if (!t.calendar.minutes.test(m)) continue;
-                auto at = to_instant(t.zone, date::local_seconds{day} + hours(h) + minutes(m));
-                if (at > after) return duration_cast<milliseconds>(at.time_since_epoch()).count();
-            }
-        }
+    auto day = date::floor<date::days>(t.zone->to_local(after));
+    for (int i = 0; i < kSearchDays; ++i, day += date::days{1}) {
+        auto found = earliest_on(t, day, after);
+        if (!found) continue;
+        // A skipped time late in the day may run after the next day's first times.
+        if (auto next = earliest_on(t, day + date::days{1}, after); next && *next < *found) found = next;
+        return duration_cast<milliseconds>(found->time_since_epoch()).count();
     }
     return std::nullopt;
 }
