@@ -6,9 +6,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include "config/app_config.h"
 #include "bundle/asset.h"
 #include "bundle/table.h"
+#include "config/app_config.h"
 
 namespace {
 

@@ -39,7 +39,8 @@ void report(const char* what) {
 // Any sampled pixel that is not white: the page has drawn something.
 bool has_content(GdkPixbuf* pixbuf) {
     const int w = gdk_pixbuf_get_width(pixbuf), h = gdk_pixbuf_get_height(pixbuf);
-    const int stride = gdk_pixbuf_get_rowstride(pixbuf), channels = gdk_pixbuf_get_n_channels(pixbuf);
+    const int stride = gdk_pixbuf_get_rowstride(pixbuf),
+              channels = gdk_pixbuf_get_n_channels(pixbuf);
     const guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
     for (int y = 0; y < h; y += 4)
         for (int x = 0; x < w; x += 4) {
@@ -66,7 +67,8 @@ gboolean check_paint(gpointer data) {
 void on_mount_probe(GObject* view, GAsyncResult* result, gpointer data) {
     auto* s = static_cast<State*>(data);
     s->probe_in_flight = false;
-    JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
+    JSCValue* value =
+        webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
     if (!value) return;
     const int stage = jsc_value_to_int32(value);
     if (!s->mounted && stage >= 1) {
@@ -85,11 +87,11 @@ gboolean check_mount(gpointer data) {
     if (s->mounted && (s->dashboard || !s->want_dashboard)) return G_SOURCE_REMOVE;
     if (s->probe_in_flight) return G_SOURCE_CONTINUE;
     s->probe_in_flight = true;
-    static const char script[] =
-        "document.querySelector('[data-testid=agent-summary]')"
-        " && !document.querySelector('[data-testid=stat-placeholder]') ? 2"
-        " : document.querySelector('#root > *') ? 1 : 0";
-    webkit_web_view_evaluate_javascript(s->view, script, -1, nullptr, nullptr, nullptr, on_mount_probe, s);
+    static const char script[] = "document.querySelector('[data-testid=agent-summary]')"
+                                 " && !document.querySelector('[data-testid=stat-placeholder]') ? 2"
+                                 " : document.querySelector('#root > *') ? 1 : 0";
+    webkit_web_view_evaluate_javascript(s->view, script, -1, nullptr, nullptr, nullptr,
+                                        on_mount_probe, s);
     return G_SOURCE_CONTINUE;
 }
 
@@ -123,15 +125,16 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "cannot read %s\n", argv[2]);
             return 2;
         }
-        WebKitUserScript* script = webkit_user_script_new(source, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                          WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+        WebKitUserScript* script =
+            webkit_user_script_new(source, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
         webkit_user_content_manager_add_script(content, script);
         webkit_user_script_unref(script);
         g_free(source);
         s.want_dashboard = true;
     }
-    s.view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
-                                          content, nullptr));
+    s.view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
+                                          "user-content-manager", content, nullptr));
     s.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_default_size(GTK_WINDOW(s.window), 1280, 800);
     gtk_container_add(GTK_CONTAINER(s.window), GTK_WIDGET(s.view));

@@ -42,7 +42,8 @@ std::string percent_decode(std::string_view text) {
     std::string bytes;
     bytes.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && hex_value(text[i + 1]) >= 0 && hex_value(text[i + 2]) >= 0) {
+        if (text[i] == '%' && i + 2 < text.size() && hex_value(text[i + 1]) >= 0 &&
+            hex_value(text[i + 2]) >= 0) {
             bytes += static_cast<char>(hex_value(text[i + 1]) * 16 + hex_value(text[i + 2]));
             i += 2;
         } else {
@@ -78,8 +79,8 @@ std::optional<std::string> brotli_decompress(std::string_view compressed) {
     return out;
 }
 
-std::expected<Asset, std::string> get_asset(const Table& table, std::string_view url_path, std::string_view policy,
-                                            const NonceSource& nonce) {
+std::expected<Asset, std::string> get_asset(const Table& table, std::string_view url_path,
+                                            std::string_view policy, const NonceSource& nonce) {
     const std::string path = requested_path(url_path);
     const Entry* entry = find_with_fallbacks(table, path);
     if (!entry) {
@@ -92,7 +93,8 @@ std::expected<Asset, std::string> get_asset(const Table& table, std::string_view
     Asset asset{std::move(*bytes), {}, std::nullopt};
     asset.mime_type = mime_type(path, asset.bytes);
     if (entry->key.ends_with(".html") && !policy.empty()) {
-        auto page = secure_page(orvex::lossy_utf8(asset.bytes), policy, table.script_hashes, entry->hashes, nonce);
+        auto page = secure_page(orvex::lossy_utf8(asset.bytes), policy, table.script_hashes,
+                                entry->hashes, nonce);
         asset.bytes = std::move(page.html);
         asset.csp = std::move(page.header);
     }

@@ -33,7 +33,8 @@ std::optional<std::string> brotli_decompress(std::string_view compressed);
 
 // The asset for a request path. `policy` is the configured content security policy
 // (empty: none). Unknown paths fall back to "x.html", "x/index.html", then "/index.html".
-std::expected<Asset, std::string> get_asset(const Table& table, std::string_view url_path, std::string_view policy,
+std::expected<Asset, std::string> get_asset(const Table& table, std::string_view url_path,
+                                            std::string_view policy,
                                             const NonceSource& nonce = os_nonce);
 
 } // namespace orvex::bundle

@@ -9,7 +9,8 @@ std::vector<std::string> split_blank(std::string_view text) {
     std::vector<std::string> out;
     std::size_t i = 0;
     while (i < text.size()) {
-        while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n')) ++i;
+        while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n'))
+            ++i;
         const auto end = text.find_first_of(" \t\n", i);
         const auto word = text.substr(i, end == std::string_view::npos ? text.size() - i : end - i);
         if (!word.empty()) out.emplace_back(word);
@@ -19,7 +20,8 @@ std::vector<std::string> split_blank(std::string_view text) {
 }
 
 // Replaces each placeholder by its own nonce; returns the nonces in order of replacement.
-std::vector<std::uint64_t> replace_placeholders(std::string& html, std::string_view placeholder, const NonceSource& nonce) {
+std::vector<std::uint64_t> replace_placeholders(std::string& html, std::string_view placeholder,
+                                                const NonceSource& nonce) {
     std::vector<std::uint64_t> nonces;
     std::size_t at = 0;
     while ((at = html.find(placeholder, at)) != std::string::npos) {
@@ -42,8 +44,10 @@ void extend(Directives& d, std::string_view name, const std::vector<std::uint64_
     if (nonces.empty() && hashes.empty()) return;
     auto& sources = entry(d, name);
     if (std::ranges::find(sources, "'self'") == sources.end()) sources.emplace_back("'self'");
-    for (const auto n : nonces) sources.push_back("'nonce-" + std::to_string(n) + "'");
-    for (const auto h : hashes) sources.emplace_back(h);
+    for (const auto n : nonces)
+        sources.push_back("'nonce-" + std::to_string(n) + "'");
+    for (const auto h : hashes)
+        sources.emplace_back(h);
 }
 
 } // namespace
@@ -53,7 +57,8 @@ Directives parse_policy(std::string_view policy) {
     std::size_t i = 0;
     while (i <= policy.size()) {
         const auto end = policy.find(';', i);
-        auto words = split_blank(policy.substr(i, end == std::string_view::npos ? policy.size() - i : end - i));
+        auto words = split_blank(
+            policy.substr(i, end == std::string_view::npos ? policy.size() - i : end - i));
         if (!words.empty()) {
             std::string name = std::move(words.front());
             words.erase(words.begin());
@@ -70,16 +75,20 @@ std::string write_policy(const Directives& directives) {
     for (const auto& [name, sources] : directives) {
         if (!out.empty()) out += "; ";
         out += name;
-        for (const auto& s : sources) out += " " + s;
+        for (const auto& s : sources)
+            out += " " + s;
     }
     return out;
 }
 
-SecuredPage secure_page(std::string html, std::string_view policy, std::span<const std::string_view> global_script_hashes,
+SecuredPage secure_page(std::string html, std::string_view policy,
+                        std::span<const std::string_view> global_script_hashes,
                         std::span<const CspHash> page_hashes, const NonceSource& nonce) {
-    std::vector<std::string_view> script_hashes(global_script_hashes.begin(), global_script_hashes.end());
+    std::vector<std::string_view> script_hashes(global_script_hashes.begin(),
+                                                global_script_hashes.end());
     std::vector<std::string_view> style_hashes;
-    for (const auto& h : page_hashes) (h.script ? script_hashes : style_hashes).push_back(h.value);
+    for (const auto& h : page_hashes)
+        (h.script ? script_hashes : style_hashes).push_back(h.value);
     Directives d = parse_policy(policy);
     const auto script_nonces = replace_placeholders(html, script_nonce_placeholder, nonce);
     extend(d, "script-src", script_nonces, script_hashes);

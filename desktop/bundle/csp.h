@@ -29,7 +29,8 @@ struct SecuredPage {
 
 // `global_script_hashes` are the shell's injected scripts; `page_hashes` the page's own inline
 // scripts and styles.
-SecuredPage secure_page(std::string html, std::string_view policy, std::span<const std::string_view> global_script_hashes,
+SecuredPage secure_page(std::string html, std::string_view policy,
+                        std::span<const std::string_view> global_script_hashes,
                         std::span<const CspHash> page_hashes, const NonceSource& nonce);
 
 } // namespace orvex::bundle

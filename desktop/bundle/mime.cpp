@@ -22,16 +22,32 @@ bool iequals_prefix(std::string_view text, std::string_view prefix) {
 // blank or ">".
 bool looks_like_html(std::string_view bytes) {
     std::size_t i = 0;
-    while (i < bytes.size() && (bytes[i] == ' ' || bytes[i] == '\t' || bytes[i] == '\n' || bytes[i] == '\r' || bytes[i] == '\f'))
+    while (i < bytes.size() && (bytes[i] == ' ' || bytes[i] == '\t' || bytes[i] == '\n' ||
+                                bytes[i] == '\r' || bytes[i] == '\f'))
         ++i;
     const std::string_view text = bytes.substr(i);
-    static constexpr std::array<std::string_view, 17> tags{"<!DOCTYPE HTML", "<HTML", "<HEAD", "<SCRIPT", "<IFRAME",
-                                                           "<H1",  "<DIV",  "<FONT", "<TABLE", "<A",    "<STYLE",
-                                                           "<TITLE", "<B",  "<BODY", "<BR",    "<P",    "<!--"};
+    static constexpr std::array<std::string_view, 17> tags{"<!DOCTYPE HTML",
+                                                           "<HTML",
+                                                           "<HEAD",
+                                                           "<SCRIPT",
+                                                           "<IFRAME",
+                                                           "<H1",
+                                                           "<DIV",
+                                                           "<FONT",
+                                                           "<TABLE",
+                                                           "<A",
+                                                           "<STYLE",
+                                                           "<TITLE",
+                                                           "<B",
+                                                           "<BODY",
+                                                           "<BR",
+                                                           "<P",
+                                                           "<!--"};
     for (const auto tag : tags) {
         if (!iequals_prefix(text, tag)) continue;
         if (tag == "<!--") return true;
-        if (text.size() > tag.size() && (text[tag.size()] == ' ' || text[tag.size()] == '>')) return true;
+        if (text.size() > tag.size() && (text[tag.size()] == ' ' || text[tag.size()] == '>'))
+            return true;
     }
     return false;
 }
@@ -42,11 +58,21 @@ std::string_view mime_from_extension(std::string_view path) {
     const auto dot = path.rfind('.');
     const std::string_view ext = dot == std::string_view::npos ? path : path.substr(dot + 1);
     static constexpr std::array<std::pair<std::string_view, std::string_view>, 16> table{{
-        {"css", "text/css"},          {"less", "text/css"},           {"sass", "text/css"},
-        {"styl", "text/css"},         {"csv", "text/csv"},            {"html", "text/html"},
-        {"ico", "image/vnd.microsoft.icon"}, {"js", "text/javascript"}, {"mjs", "text/javascript"},
-        {"json", "application/json"}, {"jsonld", "application/ld+json"}, {"mp4", "video/mp4"},
-        {"bin", "application/octet-stream"}, {"rtf", "application/rtf"}, {"svg", "image/svg+xml"},
+        {"css", "text/css"},
+        {"less", "text/css"},
+        {"sass", "text/css"},
+        {"styl", "text/css"},
+        {"csv", "text/csv"},
+        {"html", "text/html"},
+        {"ico", "image/vnd.microsoft.icon"},
+        {"js", "text/javascript"},
+        {"mjs", "text/javascript"},
+        {"json", "application/json"},
+        {"jsonld", "application/ld+json"},
+        {"mp4", "video/mp4"},
+        {"bin", "application/octet-stream"},
+        {"rtf", "application/rtf"},
+        {"svg", "image/svg+xml"},
         {"txt", "text/plain"},
     }};
     for (const auto& [e, type] : table)

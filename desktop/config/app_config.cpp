@@ -12,7 +12,8 @@ constexpr std::string_view csp =
     "img-src 'self' data: blob: https:; font-src 'self' data:; "
     "connect-src 'self' http://127.0.0.1:* http://localhost:* ws://127.0.0.1:* ws://localhost:* "
     "https://*.kestravane.com https://api.qrserver.com; "
-    "object-src 'none'; base-uri 'self'; form-action 'self'; frame-ancestors 'none'; frame-src 'none'; "
+    "object-src 'none'; base-uri 'self'; form-action 'self'; frame-ancestors 'none'; frame-src "
+    "'none'; "
     "worker-src 'self' blob:; manifest-src 'self'";
 } // namespace
 

@@ -14,7 +14,8 @@ struct Identity {
     std::string_view version;
     std::string_view package_name = "kestravane-orvex-desktop";
     std::string_view authors = "Kestravane";
-    std::string_view description = "Runs the Kestravane Orvex server on this machine and shows its console in a native window.";
+    std::string_view description = "Runs the Kestravane Orvex server on this machine and shows its "
+                                   "console in a native window.";
 };
 
 struct Rgba {
@@ -45,9 +46,9 @@ struct AppConfig {
     std::string_view csp;
     UpdaterConfig updater;
     std::array<std::string_view, 1> deep_link_schemes{"orvex"};
-    std::array<std::string_view, 7> bundle_icons{"icons/32x32.png", "icons/64x64.png", "icons/128x128.png",
-                                                 "icons/128x128@2x.png", "icons/icon.png", "icons/icon.icns",
-                                                 "icons/icon.ico"};
+    std::array<std::string_view, 7> bundle_icons{
+        "icons/32x32.png", "icons/64x64.png", "icons/128x128.png", "icons/128x128@2x.png",
+        "icons/icon.png",  "icons/icon.icns", "icons/icon.ico"};
     std::string_view frontend_dist = "../dist";
     std::string_view dev_url = "http://localhost:5173/";
 };

@@ -5,6 +5,10 @@
 #endif
 
 namespace orvex::build {
-const char* stamped_version() noexcept { return ORVEX_STAMP_VERSION; }
-const char* stamped_bundle_kind() noexcept { return ORVEX_STAMP_BUNDLE_KIND; }
+const char* stamped_version() noexcept {
+    return ORVEX_STAMP_VERSION;
+}
+const char* stamped_bundle_kind() noexcept {
+    return ORVEX_STAMP_BUNDLE_KIND;
+}
 } // namespace orvex::build

@@ -12,69 +12,120 @@ namespace {
 using Names = std::string_view;
 
 constexpr std::array<Names, 8> path_defaults{
-    "plugin:path|resolve_directory", "plugin:path|resolve", "plugin:path|normalize", "plugin:path|join",
-    "plugin:path|dirname",           "plugin:path|basename", "plugin:path|extname",  "plugin:path|is_absolute"};
+    "plugin:path|resolve_directory", "plugin:path|resolve",
+    "plugin:path|normalize",         "plugin:path|join",
+    "plugin:path|dirname",           "plugin:path|basename",
+    "plugin:path|extname",           "plugin:path|is_absolute"};
 
-constexpr std::array<Names, 4> event_defaults{"plugin:event|listen", "plugin:event|unlisten", "plugin:event|emit",
-                                              "plugin:event|emit_to"};
+constexpr std::array<Names, 4> event_defaults{"plugin:event|listen", "plugin:event|unlisten",
+                                              "plugin:event|emit", "plugin:event|emit_to"};
 
 // Reading window state only: nothing here moves, resizes or retitles a window.
-constexpr std::array<Names, 28> window_defaults{
-    "plugin:window|get_all_windows",   "plugin:window|scale_factor",     "plugin:window|inner_position",
-    "plugin:window|outer_position",    "plugin:window|inner_size",       "plugin:window|outer_size",
-    "plugin:window|current_monitor",   "plugin:window|primary_monitor",  "plugin:window|available_monitors",
-    "plugin:window|monitor_from_point", "plugin:window|cursor_position", "plugin:window|title",
-    "plugin:window|theme",             "plugin:window|activity_name",    "plugin:window|scene_identifier",
-    "plugin:window|is_fullscreen",     "plugin:window|is_minimized",     "plugin:window|is_maximized",
-    "plugin:window|is_focused",        "plugin:window|is_decorated",     "plugin:window|is_resizable",
-    "plugin:window|is_maximizable",    "plugin:window|is_minimizable",   "plugin:window|is_closable",
-    "plugin:window|is_visible",        "plugin:window|is_enabled",       "plugin:window|is_always_on_top",
-    "plugin:window|internal_toggle_maximize"};
+constexpr std::array<Names, 28> window_defaults{"plugin:window|get_all_windows",
+                                                "plugin:window|scale_factor",
+                                                "plugin:window|inner_position",
+                                                "plugin:window|outer_position",
+                                                "plugin:window|inner_size",
+                                                "plugin:window|outer_size",
+                                                "plugin:window|current_monitor",
+                                                "plugin:window|primary_monitor",
+                                                "plugin:window|available_monitors",
+                                                "plugin:window|monitor_from_point",
+                                                "plugin:window|cursor_position",
+                                                "plugin:window|title",
+                                                "plugin:window|theme",
+                                                "plugin:window|activity_name",
+                                                "plugin:window|scene_identifier",
+                                                "plugin:window|is_fullscreen",
+                                                "plugin:window|is_minimized",
+                                                "plugin:window|is_maximized",
+                                                "plugin:window|is_focused",
+                                                "plugin:window|is_decorated",
+                                                "plugin:window|is_resizable",
+                                                "plugin:window|is_maximizable",
+                                                "plugin:window|is_minimizable",
+                                                "plugin:window|is_closable",
+                                                "plugin:window|is_visible",
+                                                "plugin:window|is_enabled",
+                                                "plugin:window|is_always_on_top",
+                                                "plugin:window|internal_toggle_maximize"};
 
-constexpr std::array<Names, 4> webview_defaults{"plugin:webview|get_all_webviews", "plugin:webview|webview_position",
-                                                "plugin:webview|webview_size", "plugin:webview|internal_toggle_devtools"};
+constexpr std::array<Names, 4> webview_defaults{
+    "plugin:webview|get_all_webviews", "plugin:webview|webview_position",
+    "plugin:webview|webview_size", "plugin:webview|internal_toggle_devtools"};
 
-constexpr std::array<Names, 8> app_defaults{"plugin:app|version",         "plugin:app|name",
-                                            "plugin:app|identifier",      "plugin:app|bundle_type",
-                                            "plugin:app|framework_version", "plugin:app|register_listener",
-                                            "plugin:app|remove_listener", "plugin:app|supports_multiple_windows"};
+constexpr std::array<Names, 8> app_defaults{
+    "plugin:app|version",           "plugin:app|name",
+    "plugin:app|identifier",        "plugin:app|bundle_type",
+    "plugin:app|framework_version", "plugin:app|register_listener",
+    "plugin:app|remove_listener",   "plugin:app|supports_multiple_windows"};
 
-constexpr std::array<Names, 5> image_defaults{"plugin:image|new", "plugin:image|from_bytes", "plugin:image|from_path",
-                                              "plugin:image|rgba", "plugin:image|size"};
+constexpr std::array<Names, 5> image_defaults{"plugin:image|new", "plugin:image|from_bytes",
+                                              "plugin:image|from_path", "plugin:image|rgba",
+                                              "plugin:image|size"};
 
 constexpr std::array<Names, 1> resources_defaults{"plugin:resources|close"};
 
-constexpr std::array<Names, 20> menu_defaults{
-    "plugin:menu|new",         "plugin:menu|append",          "plugin:menu|prepend",
-    "plugin:menu|insert",      "plugin:menu|remove",          "plugin:menu|remove_at",
-    "plugin:menu|items",       "plugin:menu|get",             "plugin:menu|popup",
-    "plugin:menu|create_default", "plugin:menu|set_as_app_menu", "plugin:menu|set_as_window_menu",
-    "plugin:menu|text",        "plugin:menu|set_text",        "plugin:menu|is_enabled",
-    "plugin:menu|set_enabled", "plugin:menu|set_accelerator", "plugin:menu|is_checked",
-    "plugin:menu|set_checked", "plugin:menu|set_icon"};
+constexpr std::array<Names, 20> menu_defaults{"plugin:menu|new",
+                                              "plugin:menu|append",
+                                              "plugin:menu|prepend",
+                                              "plugin:menu|insert",
+                                              "plugin:menu|remove",
+                                              "plugin:menu|remove_at",
+                                              "plugin:menu|items",
+                                              "plugin:menu|get",
+                                              "plugin:menu|popup",
+                                              "plugin:menu|create_default",
+                                              "plugin:menu|set_as_app_menu",
+                                              "plugin:menu|set_as_window_menu",
+                                              "plugin:menu|text",
+                                              "plugin:menu|set_text",
+                                              "plugin:menu|is_enabled",
+                                              "plugin:menu|set_enabled",
+                                              "plugin:menu|set_accelerator",
+                                              "plugin:menu|is_checked",
+                                              "plugin:menu|set_checked",
+                                              "plugin:menu|set_icon"};
 
-constexpr std::array<Names, 11> tray_defaults{
-    "plugin:tray|new",         "plugin:tray|get_by_id",  "plugin:tray|remove_by_id",       "plugin:tray|set_icon",
-    "plugin:tray|set_menu",    "plugin:tray|set_tooltip", "plugin:tray|set_title",          "plugin:tray|set_visible",
-    "plugin:tray|set_temp_dir_path", "plugin:tray|set_icon_as_template", "plugin:tray|set_show_menu_on_left_click"};
+constexpr std::array<Names, 11> tray_defaults{"plugin:tray|new",
+                                              "plugin:tray|get_by_id",
+                                              "plugin:tray|remove_by_id",
+                                              "plugin:tray|set_icon",
+                                              "plugin:tray|set_menu",
+                                              "plugin:tray|set_tooltip",
+                                              "plugin:tray|set_title",
+                                              "plugin:tray|set_visible",
+                                              "plugin:tray|set_temp_dir_path",
+                                              "plugin:tray|set_icon_as_template",
+                                              "plugin:tray|set_show_menu_on_left_click"};
 
-constexpr std::array<Names, 5> dialog_defaults{"plugin:dialog|message", "plugin:dialog|ask", "plugin:dialog|confirm",
-                                               "plugin:dialog|open", "plugin:dialog|save"};
+constexpr std::array<Names, 5> dialog_defaults{"plugin:dialog|message", "plugin:dialog|ask",
+                                               "plugin:dialog|confirm", "plugin:dialog|open",
+                                               "plugin:dialog|save"};
 
-constexpr std::array<Names, 16> notification_defaults{
-    "plugin:notification|is_permission_granted", "plugin:notification|request_permission",
-    "plugin:notification|permission_state",      "plugin:notification|check_permissions",
-    "plugin:notification|notify",                "plugin:notification|show",
-    "plugin:notification|batch",                 "plugin:notification|cancel",
-    "plugin:notification|get_pending",           "plugin:notification|get_active",
-    "plugin:notification|remove_active",         "plugin:notification|list_channels",
-    "plugin:notification|create_channel",        "plugin:notification|delete_channel",
-    "plugin:notification|register_action_types", "plugin:notification|register_listener"};
+constexpr std::array<Names, 16> notification_defaults{"plugin:notification|is_permission_granted",
+                                                      "plugin:notification|request_permission",
+                                                      "plugin:notification|permission_state",
+                                                      "plugin:notification|check_permissions",
+                                                      "plugin:notification|notify",
+                                                      "plugin:notification|show",
+                                                      "plugin:notification|batch",
+                                                      "plugin:notification|cancel",
+                                                      "plugin:notification|get_pending",
+                                                      "plugin:notification|get_active",
+                                                      "plugin:notification|remove_active",
+                                                      "plugin:notification|list_channels",
+                                                      "plugin:notification|create_channel",
+                                                      "plugin:notification|delete_channel",
+                                                      "plugin:notification|register_action_types",
+                                                      "plugin:notification|register_listener"};
 
-constexpr std::array<Names, 2> opener_defaults{"plugin:opener|open_url", "plugin:opener|reveal_item_in_dir"};
+constexpr std::array<Names, 2> opener_defaults{"plugin:opener|open_url",
+                                               "plugin:opener|reveal_item_in_dir"};
 constexpr std::array<Names, 1> shell_open{"plugin:shell|open"};
 constexpr std::array<Names, 4> updater_defaults{"plugin:updater|check", "plugin:updater|download",
-                                                "plugin:updater|install", "plugin:updater|download_and_install"};
+                                                "plugin:updater|install",
+                                                "plugin:updater|download_and_install"};
 
 // The application's own permission manifest. orvex_update_guard_status is deliberately absent.
 constexpr std::array<Names, 1> allow_open_url{"orvex_open_url"};
@@ -132,12 +183,15 @@ const Capability& default_capability() {
     return capability;
 }
 
-std::span<const std::string_view> opener_scope() { return opener_urls; }
+std::span<const std::string_view> opener_scope() {
+    return opener_urls;
+}
 
 std::optional<PageUrl> parse_page_url(std::string_view url) {
     const auto parts = split_url(url);
     if (!parts || !parts->has_authority || !lower_alpha_num(parts->scheme)) return std::nullopt;
-    if (!std::ranges::all_of(parts->port, [](char ch) { return ch >= '0' && ch <= '9'; })) return std::nullopt;
+    if (!std::ranges::all_of(parts->port, [](char ch) { return ch >= '0' && ch <= '9'; }))
+        return std::nullopt;
     if (parts->host.empty()) return std::nullopt;
     PageUrl out;
     out.scheme = std::string(parts->scheme);
@@ -165,12 +219,14 @@ bool glob_match(std::string_view pattern, std::string_view text) {
             return false;
         }
     }
-    while (p < pattern.size() && pattern[p] == '*') ++p;
+    while (p < pattern.size() && pattern[p] == '*')
+        ++p;
     return p == pattern.size();
 }
 
 bool is_allowed(const Capability& capability, const CallSite& site, std::string_view command) {
-    const bool window_ok = std::ranges::any_of(capability.windows, [&](auto w) { return glob_match(w, site.window_label); });
+    const bool window_ok = std::ranges::any_of(
+        capability.windows, [&](auto w) { return glob_match(w, site.window_label); });
     if (!window_ok) return false;
     const auto frame = parse_page_url(site.frame_url);
     if (!frame || frame->has_userinfo) return false;
@@ -179,9 +235,10 @@ bool is_allowed(const Capability& capability, const CallSite& site, std::string_
         if (!top || !same_origin(*frame, *top)) return false;
     }
     const bool local = frame->scheme == local_scheme && frame->host == local_host;
-    const bool origin_ok = local ? capability.local
-                                 : std::ranges::any_of(capability.remote_urls,
-                                                       [&](auto p) { return glob_match(p, canonical(*frame)); });
+    const bool origin_ok =
+        local ? capability.local : std::ranges::any_of(capability.remote_urls, [&](auto p) {
+            return glob_match(p, canonical(*frame));
+        });
     if (!origin_ok) return false;
     return std::ranges::any_of(capability.permissions, [&](const Permission& p) {
         return std::ranges::find(p.commands, command) != p.commands.end();
@@ -191,13 +248,15 @@ bool is_allowed(const Capability& capability, const CallSite& site, std::string_
 std::string scheme_cors_origin(const Capability& capability, std::string_view page_url) {
     const auto page = parse_page_url(page_url);
     if (!page || page->has_userinfo) return "desktop://localhost";
-    const bool remote_ok = std::ranges::any_of(capability.remote_urls, [&](auto p) { return glob_match(p, canonical(*page)); });
+    const bool remote_ok = std::ranges::any_of(
+        capability.remote_urls, [&](auto p) { return glob_match(p, canonical(*page)); });
     if (!remote_ok) return "desktop://localhost";
     return page->scheme + "://" + page->host + (page->port.empty() ? "" : ":" + page->port);
 }
 
 bool opener_allows(std::string_view url) {
-    return std::ranges::any_of(opener_scope(), [&](auto pattern) { return glob_match(pattern, url); });
+    return std::ranges::any_of(opener_scope(),
+                               [&](auto pattern) { return glob_match(pattern, url); });
 }
 
 bool shell_open_allows(std::string_view path) {
@@ -213,6 +272,8 @@ std::string refused_text(std::string_view command) {
     return "Command " + std::string(command) + " not allowed by ACL";
 }
 
-std::string not_found_text(std::string_view command) { return "Command " + std::string(command) + " not found"; }
+std::string not_found_text(std::string_view command) {
+    return "Command " + std::string(command) + " not found";
+}
 
 } // namespace orvex::config

@@ -17,9 +17,9 @@ struct Permission {
 
 struct Capability {
     std::string_view identifier;
-    std::span<const std::string_view> windows;      // window label patterns
-    bool local = false;                             // pages of the shell's own scheme
-    std::span<const std::string_view> remote_urls;  // page URL patterns of remote pages
+    std::span<const std::string_view> windows;     // window label patterns
+    bool local = false;                            // pages of the shell's own scheme
+    std::span<const std::string_view> remote_urls; // page URL patterns of remote pages
     std::span<const Permission> permissions;
 };
 
@@ -47,7 +47,7 @@ struct CallSite {
     std::string_view window_label;
     std::string_view frame_url; // the calling frame's own address
     bool top_frame = false;
-    std::string_view top_url;   // the address of the view's top-level page
+    std::string_view top_url; // the address of the view's top-level page
 };
 
 // `*` matches any run of characters (including none); everything else matches itself.

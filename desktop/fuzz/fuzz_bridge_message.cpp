@@ -15,8 +15,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     if (!call->args.is_object()) std::abort();
-    const orvex::config::CallSite site{"main", call->url, call->top_frame, "http://127.0.0.1:9090/"};
-    const bool allowed = orvex::config::is_allowed(orvex::config::default_capability(), site, call->command);
+    const orvex::config::CallSite site{"main", call->url, call->top_frame,
+                                       "http://127.0.0.1:9090/"};
+    const bool allowed =
+        orvex::config::is_allowed(orvex::config::default_capability(), site, call->command);
     if (allowed && call->command == "orvex_update_guard_status") std::abort();
     (void)orvex::bridge::encode_reply(call->args);
     return 0;

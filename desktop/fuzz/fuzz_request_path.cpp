@@ -16,9 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string requested = orvex::bundle::requested_path(path);
     if (requested.empty()) std::abort();
     std::uint64_t n = 0;
-    const auto asset = orvex::bundle::get_asset(orvex::bundle::fixture_console(), path,
-                                                "default-src 'self'; script-src 'self'; style-src 'self'",
-                                                [&n] { return ++n; });
+    const auto asset = orvex::bundle::get_asset(
+        orvex::bundle::fixture_console(), path,
+        "default-src 'self'; script-src 'self'; style-src 'self'", [&n] { return ++n; });
     if (!asset) std::abort(); // the fixture has an index page: every path has an answer
     if (asset->csp && asset->bytes.find("__DESKTOP_") != std::string::npos) std::abort();
     if (asset->mime_type.empty()) std::abort();

@@ -15,11 +15,12 @@ using orvex::platform::spawn_child;
 TEST(ChildProcess, RunsInItsWorkingDirectoryAndDrainsBothStreams) {
     std::mutex m;
     std::string out, err;
-    auto child = spawn_child({"/bin/sh", {"-c", "pwd; echo oops >&2; read line; echo never"}, "/tmp"},
-                             [&](std::string_view chunk, bool is_err) {
-                                 std::lock_guard lock(m);
-                                 (is_err ? err : out).append(chunk);
-                             });
+    auto child =
+        spawn_child({"/bin/sh", {"-c", "pwd; echo oops >&2; read line; echo never"}, "/tmp"},
+                    [&](std::string_view chunk, bool is_err) {
+                        std::lock_guard lock(m);
+                        (is_err ? err : out).append(chunk);
+                    });
     ASSERT_TRUE(child) << child.error();
     // Standard input stays open and unwritten: the child waits on it until killed.
     EXPECT_FALSE((*child)->wait_exit(300ms));
@@ -46,7 +47,8 @@ TEST(ChildProcess, StartFailuresCarryTheSystemsText) {
     ASSERT_TRUE(::mkdtemp(dir));
     const std::filesystem::path not_executable = std::filesystem::path(dir) / "server";
     std::ofstream(not_executable) << "data";
-    std::filesystem::permissions(not_executable, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    std::filesystem::permissions(not_executable, std::filesystem::perms::owner_read |
+                                                     std::filesystem::perms::owner_write);
     const struct {
         orvex::platform::ChildSpec spec;
         const char* error;

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/launch.h"
 #include "core/port.h"
+#include "runtime/launch.h"
 #include "support/fake_server.h"
 #include "support/log_capture.h"
 #include "support/run_task.h"
@@ -18,7 +18,8 @@ struct Started {
     std::shared_ptr<orvex::platform::Child> child;
     std::string url;
     Started() = default;
-    Started(std::shared_ptr<orvex::platform::Child> c, std::string u) : child(std::move(c)), url(std::move(u)) {}
+    Started(std::shared_ptr<orvex::platform::Child> c, std::string u)
+        : child(std::move(c)), url(std::move(u)) {}
     Started(Started&&) = default;
     Started& operator=(Started&&) = default;
     ~Started() {
@@ -28,8 +29,10 @@ struct Started {
 
 Started start(const FakeInstall& install) {
     const auto port = orvex::sidecar::pick_free_port(0).value();
-    orvex::sidecar::LaunchEnv env{[&] { return std::expected<std::filesystem::path, std::string>(install.resource_dir()); },
-                                  [&] { return install.data_dir(); }, {}};
+    orvex::sidecar::LaunchEnv env{
+        [&] { return std::expected<std::filesystem::path, std::string>(install.resource_dir()); },
+        [&] { return install.data_dir(); },
+        {}};
     auto child = orvex::sidecar::spawn_sidecar(env, port);
     EXPECT_TRUE(child) << (child ? "" : child.error());
     return {child ? *child : nullptr, "http://127.0.0.1:" + std::to_string(port)};
@@ -59,12 +62,18 @@ TEST(WaitForHealth, GivesUpAtTheDeadline) {
         auto logs = orvex::testing::LogCapture::install();
         FakeInstall install(c.mode ? c.mode : "{}");
         Started server;
-        if (c.mode) server = start(install);
-        else server.url = "http://127.0.0.1:" + std::to_string(orvex::sidecar::pick_free_port(0).value());
-        EXPECT_FALSE(run_task(rt, orvex::sidecar::wait_for_health(server.url, 1500ms, {300ms, 50ms}))) << c.name;
+        if (c.mode)
+            server = start(install);
+        else
+            server.url =
+                "http://127.0.0.1:" + std::to_string(orvex::sidecar::pick_free_port(0).value());
+        EXPECT_FALSE(
+            run_task(rt, orvex::sidecar::wait_for_health(server.url, 1500ms, {300ms, 50ms})))
+            << c.name;
         const auto warnings = logs->matching("Orvex server NOT healthy after ");
         ASSERT_EQ(warnings.size(), 1u) << c.name;
-        EXPECT_TRUE(warnings[0].starts_with("warning kestravane_orvex_desktop_lib: ")) << warnings[0];
+        EXPECT_TRUE(warnings[0].starts_with("warning kestravane_orvex_desktop_lib: "))
+            << warnings[0];
     }
 }
 

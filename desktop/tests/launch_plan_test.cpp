@@ -21,10 +21,12 @@ const std::string bin = "/opt/orvex/binaries/";
 } // namespace
 
 TEST(LaunchPlan, NativeServerGetsSixArguments) {
-    auto plan = plan_launch(res, data, 9090, present({bin + "kestravane-orvex-native", bin + "kestravane-orvex.jar"}));
+    auto plan = plan_launch(
+        res, data, 9090, present({bin + "kestravane-orvex-native", bin + "kestravane-orvex.jar"}));
     ASSERT_TRUE(plan) << plan.error();
     EXPECT_EQ(plan->program, fs::path(bin + "kestravane-orvex-native"));
-    EXPECT_EQ(plan->args, (Args{"--headless", "--no-plugins", "--port", "9090", "--data-dir", data.string()}));
+    EXPECT_EQ(plan->args,
+              (Args{"--headless", "--no-plugins", "--port", "9090", "--data-dir", data.string()}));
     EXPECT_EQ(plan->working_dir, data);
     EXPECT_EQ(plan->plugins_dir, data / "plugins");
     EXPECT_EQ(plan->log_record, "spawn_sidecar(native, no plugin-host bundled): bin=\"" + bin +
@@ -36,24 +38,32 @@ TEST(LaunchPlan, PluginHostAddsSixMoreArgumentsOnlyWhenBothFilesExist) {
     const std::string java = bin + "plugin-host/runtime/bin/java";
     auto plan = plan_launch(res, data, 4321, present({bin + "kestravane-orvex-native", jar, java}));
     ASSERT_TRUE(plan);
-    EXPECT_EQ(plan->args, (Args{"--headless", "--no-plugins", "--port", "4321", "--data-dir", data.string(),
-                                "--plugin-host-jre", java, "--plugin-host-jar", jar, "--plugins-dir",
-                                (data / "plugins").string()}));
-    EXPECT_EQ(plan->log_record, "spawn_sidecar(native+plugin-host): bin=\"" + bin + "kestravane-orvex-native\" jre=\"" +
-                                    java + "\" jar=\"" + jar + "\"");
+    EXPECT_EQ(plan->args, (Args{"--headless", "--no-plugins", "--port", "4321", "--data-dir",
+                                data.string(), "--plugin-host-jre", java, "--plugin-host-jar", jar,
+                                "--plugins-dir", (data / "plugins").string()}));
+    EXPECT_EQ(plan->log_record, "spawn_sidecar(native+plugin-host): bin=\"" + bin +
+                                    "kestravane-orvex-native\" jre=\"" + java + "\" jar=\"" + jar +
+                                    "\"");
 
     for (const auto& only : {jar, java}) {
-        auto partial = plan_launch(res, data, 4321, present({bin + "kestravane-orvex-native", only}));
+        auto partial =
+            plan_launch(res, data, 4321, present({bin + "kestravane-orvex-native", only}));
         ASSERT_TRUE(partial);
         EXPECT_EQ(partial->args.size(), 6u) << only;
-        EXPECT_TRUE(partial->log_record.starts_with("spawn_sidecar(native, no plugin-host bundled)"));
+        EXPECT_TRUE(
+            partial->log_record.starts_with("spawn_sidecar(native, no plugin-host bundled)"));
     }
 }
 
 TEST(LaunchPlan, JavaModeBuildsTheClassPath) {
     const std::string jar = bin + "kestravane-orvex.jar";
     const std::string java = bin + "runtime/bin/java";
-    const Args tail = {"com.kestravane.orvex.OrvexLauncher", "--headless", "--port", "9090", "--data-dir", data.string()};
+    const Args tail = {"com.kestravane.orvex.OrvexLauncher",
+                       "--headless",
+                       "--port",
+                       "9090",
+                       "--data-dir",
+                       data.string()};
 
     auto without_lib = plan_launch(res, data, 9090, present({jar, java}));
     ASSERT_TRUE(without_lib);
@@ -61,8 +71,8 @@ TEST(LaunchPlan, JavaModeBuildsTheClassPath) {
     Args expected = {"-cp", jar};
     expected.insert(expected.end(), tail.begin(), tail.end());
     EXPECT_EQ(without_lib->args, expected);
-    EXPECT_EQ(without_lib->log_record, "spawn_sidecar(jvm): java=\"" + java + "\" classpath=" + jar +
-                                           " port=9090 data_dir=\"" + data.string() + "\"");
+    EXPECT_EQ(without_lib->log_record, "spawn_sidecar(jvm): java=\"" + java + "\" classpath=" +
+                                           jar + " port=9090 data_dir=\"" + data.string() + "\"");
 
     auto with_lib = plan_launch(res, data, 9090, present({jar, java, bin + "lib"}));
     ASSERT_TRUE(with_lib);
@@ -73,7 +83,8 @@ TEST(LaunchPlan, JavaModeBuildsTheClassPath) {
 TEST(LaunchPlan, MissingFilesGiveTheLaunchErrors) {
     auto none = plan_launch(res, data, 9090, present({}));
     ASSERT_FALSE(none);
-    EXPECT_EQ(none.error(), "neither native binary \"" + bin + "kestravane-orvex-native\" nor JAR \"" + bin +
+    EXPECT_EQ(none.error(), "neither native binary \"" + bin +
+                                "kestravane-orvex-native\" nor JAR \"" + bin +
                                 "kestravane-orvex.jar\" found");
     auto no_jre = plan_launch(res, data, 9090, present({bin + "kestravane-orvex.jar"}));
     ASSERT_FALSE(no_jre);
@@ -81,9 +92,11 @@ TEST(LaunchPlan, MissingFilesGiveTheLaunchErrors) {
 }
 
 TEST(LaunchPlan, DataDirThatIsNotUtf8IsReplacedInArgumentsButNotInTheWorkingDir) {
-    const fs::path odd = "/home/u/d\xff" "ata";
+    const fs::path odd = "/home/u/d\xff"
+                         "ata";
     auto plan = plan_launch(res, odd, 9090, present({bin + "kestravane-orvex-native"}));
     ASSERT_TRUE(plan);
-    EXPECT_EQ(plan->args[5], "/home/u/d\xEF\xBF\xBD" "ata");
+    EXPECT_EQ(plan->args[5], "/home/u/d\xEF\xBF\xBD"
+                             "ata");
     EXPECT_EQ(plan->working_dir, odd);
 }

@@ -15,14 +15,15 @@ TEST(Notifier, KeepsOneNotificationSentWhileNobodyWaits) {
     kick.notify();
     kick.notify();
     kick.notify();
-    EXPECT_TRUE(run_task(rt, kick.wait_for(10s)));  // the stored permit ends the wait at once
+    EXPECT_TRUE(run_task(rt, kick.wait_for(10s)));   // the stored permit ends the wait at once
     EXPECT_FALSE(run_task(rt, kick.wait_for(30ms))); // the others collapsed into that one
 }
 
 TEST(Notifier, WakesAWaiterFromAnotherThread) {
     Runtime rt(2);
     Notifier kick;
-    auto waiting = boost::asio::co_spawn(rt.executor(), kick.wait_for(60s), boost::asio::use_future);
+    auto waiting =
+        boost::asio::co_spawn(rt.executor(), kick.wait_for(60s), boost::asio::use_future);
     // Until the waiter has registered, a notification is stored; either way the wait ends kicked.
     kick.notify();
     EXPECT_TRUE(waiting.get());

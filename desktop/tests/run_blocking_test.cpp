@@ -32,7 +32,7 @@ TEST(RunBlocking, DeliversTheValueAndResumesOnTheRuntime) {
         co_return s;
     }());
     EXPECT_EQ(seen.value, 42);
-    EXPECT_NE(seen.work, seen.pool);  // the blocking call had a thread of its own
+    EXPECT_NE(seen.work, seen.pool);    // the blocking call had a thread of its own
     EXPECT_EQ(seen.resumed, seen.pool); // the coroutine came back to the pool's one thread
 }
 

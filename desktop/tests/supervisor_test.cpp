@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/launch.h"
 #include "core/port.h"
+#include "runtime/launch.h"
 #include "runtime/shutdown.h"
 #include "support/fake_server.h"
 #include "support/log_capture.h"
@@ -23,8 +23,9 @@ public:
     bool exists() override { return true; }
     void eval(std::string script) override {
         const std::string prefix = "window.location.replace('";
-        push(script.starts_with(prefix) ? "navigate " + script.substr(prefix.size(), script.size() - prefix.size() - 2)
-                                        : "error page");
+        push(script.starts_with(prefix)
+                 ? "navigate " + script.substr(prefix.size(), script.size() - prefix.size() - 2)
+                 : "error page");
     }
     void show() override { push("show"); }
     void unminimize() override { push("unminimize"); }
@@ -73,10 +74,14 @@ struct Shell {
     explicit Shell(const std::string& mode, bool with_server = true,
                    orvex::sidecar::SupervisorTiming timing = fast_timing())
         : install(mode, with_server) {
-        orvex::sidecar::LaunchEnv env{
-            [this] { return std::expected<std::filesystem::path, std::string>(install.resource_dir()); },
-            [this] { return install.data_dir(); }, {}};
-        handle = {window, [env](std::uint16_t p) { return orvex::sidecar::spawn_sidecar(env, p); }, timing};
+        orvex::sidecar::LaunchEnv env{[this] {
+                                          return std::expected<std::filesystem::path, std::string>(
+                                              install.resource_dir());
+                                      },
+                                      [this] { return install.data_dir(); },
+                                      {}};
+        handle = {window, [env](std::uint16_t p) { return orvex::sidecar::spawn_sidecar(env, p); },
+                  timing};
         port = orvex::sidecar::pick_free_port(0).value();
         if (auto child = handle.spawn(port)) {
             sup->set_child(*child);
@@ -90,7 +95,8 @@ struct Shell {
     }
     std::string url() const { return orvex::sidecar::base_url(port); }
     // The fake server's launches once there are at least `n` (or what there is at the time-out).
-    std::vector<nlohmann::json> wait_for_launches(std::size_t n, std::chrono::seconds timeout) const {
+    std::vector<nlohmann::json> wait_for_launches(std::size_t n,
+                                                  std::chrono::seconds timeout) const {
         const auto end = std::chrono::steady_clock::now() + timeout;
         while (install.launches().size() < n && std::chrono::steady_clock::now() < end)
             std::this_thread::sleep_for(10ms);
@@ -121,7 +127,8 @@ TEST(Supervisor, HealthyStartShowsTheConsole) {
     Shell shell(R"({"health":"ok"})");
     shell.start();
     ASSERT_TRUE(shell.window->wait_for_count(3));
-    EXPECT_EQ(shell.window->calls(), (std::vector<std::string>{"navigate " + shell.url() + "/", "show", "focus"}));
+    EXPECT_EQ(shell.window->calls(),
+              (std::vector<std::string>{"navigate " + shell.url() + "/", "show", "focus"}));
     EXPECT_TRUE(shell.sup->healthy);
     EXPECT_EQ(shell.sup->consecutive_failures, 0u);
     EXPECT_EQ(logs->matching("Orvex server healthy after").size(), 1u);
@@ -145,10 +152,16 @@ TEST(Supervisor, AServerThatDiesIsRestartedOnTheSamePortAndTheWindowFollows) {
     EXPECT_EQ(launches[1]["args"][3], std::to_string(shell.port));
 
     const auto lines = logs->lines();
-    const long degrading = position(lines, "warning kestravane_orvex_desktop_lib: supervisor: sidecar probe failed (1/3) — degrading");
-    const long dead = position(lines, "warning kestravane_orvex_desktop_lib: supervisor: sidecar confirmed dead after 3 consecutive failures — respawning");
-    const long respawning = position(lines, "info kestravane_orvex_desktop_lib: supervisor: respawning sidecar on " + shell.url());
-    const long done = position(lines, "info kestravane_orvex_desktop_lib: supervisor: respawn successful");
+    const long degrading = position(
+        lines,
+        "warning kestravane_orvex_desktop_lib: supervisor: sidecar probe failed (1/3) — degrading");
+    const long dead = position(lines, "warning kestravane_orvex_desktop_lib: supervisor: sidecar "
+                                      "confirmed dead after 3 consecutive failures — respawning");
+    const long respawning =
+        position(lines, "info kestravane_orvex_desktop_lib: supervisor: respawning sidecar on " +
+                            shell.url());
+    const long done =
+        position(lines, "info kestravane_orvex_desktop_lib: supervisor: respawn successful");
     EXPECT_GE(degrading, 0);
     EXPECT_LT(degrading, dead);
     EXPECT_LT(dead, respawning);
@@ -179,10 +192,12 @@ TEST(Supervisor, MissingServerFilesShowTheErrorPageAndRetryEveryRound) {
     ASSERT_TRUE(shell.window->wait_for_count(2));
     EXPECT_EQ(shell.window->calls(), (std::vector<std::string>{"error page", "show"}));
     EXPECT_TRUE(logs->matching("Orvex server").empty()); // no health wait without an address
-    ASSERT_TRUE(logs->wait_for("supervisor: respawn failed (no current url): neither native binary"));
+    ASSERT_TRUE(
+        logs->wait_for("supervisor: respawn failed (no current url): neither native binary"));
     // Every round (500 ms normally, 100 ms here) tries again.
     const auto end = std::chrono::steady_clock::now() + 10s;
-    while (logs->matching("respawn failed (no current url)").size() < 3 && std::chrono::steady_clock::now() < end)
+    while (logs->matching("respawn failed (no current url)").size() < 3 &&
+           std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(20ms);
     EXPECT_GE(logs->matching("respawn failed (no current url)").size(), 3u);
 }
@@ -194,7 +209,8 @@ TEST(Supervisor, ARestartThatNeverBecomesHealthyReportsItsDeadlineAndTriesAgain)
     timing.restart_deadline = 2s;
     Shell shell(R"({"health":"404"})", true, timing);
     shell.start();
-    ASSERT_TRUE(logs->wait_for("supervisor: respawn failed: respawned sidecar did not become healthy in 2s"));
+    ASSERT_TRUE(logs->wait_for(
+        "supervisor: respawn failed: respawned sidecar did not become healthy in 2s"));
     // The first start's server was killed by the restart; later restarts kill their predecessor.
     const auto launches = shell.wait_for_launches(3, 40s);
     ASSERT_GE(launches.size(), 3u);
@@ -214,7 +230,8 @@ TEST(Supervisor, AKickRunsAnImmediateProbe) {
     shell.start();
     ASSERT_TRUE(shell.window->wait_for_count(3));
     shell.sup->kick->notify();
-    EXPECT_TRUE(logs->wait_for("debug kestravane_orvex_desktop_lib: supervisor: kicked — running immediate probe"));
+    EXPECT_TRUE(logs->wait_for(
+        "debug kestravane_orvex_desktop_lib: supervisor: kicked — running immediate probe"));
     orvex::log::get(orvex::log::shell).set_level(spdlog::level::info);
     EXPECT_EQ(shell.window->calls().size(), 3u);
 }

@@ -14,17 +14,22 @@ struct Case {
 
 TEST(SplitUrl, TakesAddressesApart) {
     const Case cases[] = {
-        {"http://127.0.0.1:9090/api/orvex/version", "http", "", "127.0.0.1", "9090", "/api/orvex/version", "", "", true, false, true},
+        {"http://127.0.0.1:9090/api/orvex/version", "http", "", "127.0.0.1", "9090",
+         "/api/orvex/version", "", "", true, false, true},
         {"desktop://localhost", "desktop", "", "localhost", "", "", "", "", true, false, false},
-        {"HTTP://Example.COM/a?b=1#c", "HTTP", "", "Example.COM", "", "/a", "?b=1", "#c", true, false, false},
-        {"http://user:pw@host:80/x", "http", "user:pw", "host", "80", "/x", "", "", true, true, true},
+        {"HTTP://Example.COM/a?b=1#c", "HTTP", "", "Example.COM", "", "/a", "?b=1", "#c", true,
+         false, false},
+        {"http://user:pw@host:80/x", "http", "user:pw", "host", "80", "/x", "", "", true, true,
+         true},
         {"http://a@b@host/", "http", "a@b", "host", "", "/", "", "", true, true, false},
         {"http://[::1]:8080/p", "http", "", "[::1]", "8080", "/p", "", "", true, false, true},
         {"http://[::1]/p", "http", "", "[::1]", "", "/p", "", "", true, false, false},
         {"http://host:/p", "http", "", "host", "", "/p", "", "", true, false, true},
         {"http://host?q#f", "http", "", "host", "", "", "?q", "#f", true, false, false},
-        {"http://host#f?not-a-query", "http", "", "host", "", "", "", "#f?not-a-query", true, false, false},
-        {"mailto:someone@example.com", "mailto", "", "", "", "someone@example.com", "", "", false, false, false},
+        {"http://host#f?not-a-query", "http", "", "host", "", "", "", "#f?not-a-query", true, false,
+         false},
+        {"mailto:someone@example.com", "mailto", "", "", "", "someone@example.com", "", "", false,
+         false, false},
         {"file:///tmp/x", "file", "", "", "", "/tmp/x", "", "", true, false, false},
         {"a+b.c-d://h", "a+b.c-d", "", "h", "", "", "", "", true, false, false},
     };
@@ -53,7 +58,8 @@ TEST(SplitUrl, RestIsEverythingAfterTheAuthority) {
 }
 
 TEST(SplitUrl, RefusesTextWithoutAScheme) {
-    for (std::string_view text : {"", "localhost", ":foo", "1http://h", "ht tp://h", "/path:x", "-a:b", "h\xC3\xA9://x"})
+    for (std::string_view text :
+         {"", "localhost", ":foo", "1http://h", "ht tp://h", "/path:x", "-a:b", "h\xC3\xA9://x"})
         EXPECT_FALSE(split_url(text).has_value()) << text;
 }
 

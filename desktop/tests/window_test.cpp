@@ -53,7 +53,8 @@ TEST(NavigateWindow, ReplacesTheLocationWithTheNormalisedUrl) {
     Recorder w;
     orvex::navigate_window_to(w, "http://127.0.0.1:9090");
     orvex::navigate_window_to(w, "no url");
-    EXPECT_EQ(w.calls, std::vector<std::string>{"window.location.replace('http://127.0.0.1:9090/')"});
+    EXPECT_EQ(w.calls,
+              std::vector<std::string>{"window.location.replace('http://127.0.0.1:9090/')"});
     w.present = false;
     orvex::navigate_window_to(w, "http://127.0.0.1:9091");
     orvex::render_startup_error(w);
@@ -65,7 +66,8 @@ TEST(StartupError, IsTheFixedScript) {
     // One template literal: nothing in the text ends it early or is evaluated inside it.
     EXPECT_EQ(std::ranges::count(script, '`'), 2);
     EXPECT_EQ(script.find("${"), std::string_view::npos);
-    EXPECT_TRUE(script.starts_with("document.body.innerHTML = `<div style=\"font-family:system-ui;"));
+    EXPECT_TRUE(
+        script.starts_with("document.body.innerHTML = `<div style=\"font-family:system-ui;"));
     EXPECT_NE(script.find("<h1>Orvex Desktop &mdash; startup error</h1>"), std::string_view::npos);
     EXPECT_NE(script.find(R"(%APPDATA%\\Orvex Desktop\\logs\\)"), std::string_view::npos);
     EXPECT_NE(script.find("Linux: ~/.local/share/Orvex Desktop/logs/"), std::string_view::npos);

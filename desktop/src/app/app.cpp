@@ -7,15 +7,15 @@
 #include "config/app_config.h"
 #include "core/logging.h"
 #include "core/paths.h"
+#include "core/port.h"
 #include "platform/application.h"
 #include "platform/bridge.h"
+#include "platform/commands.h"
 #include "platform/scheme.h"
 #include "runtime/launch.h"
 #include "runtime/output_log.h"
-#include "core/port.h"
 #include "runtime/shutdown.h"
 #include "runtime/supervisor.h"
-#include "platform/commands.h"
 #include "tray/tray.h"
 #include "update/command_bindings.h"
 #include "update/guard.h"
@@ -27,7 +27,9 @@ namespace {
 
 using sidecar::SidecarSupervisor;
 
-spdlog::logger& logger() { return log::get(log::shell); }
+spdlog::logger& logger() {
+    return log::get(log::shell);
+}
 
 // The application context: the fixed configuration, checked once.
 struct Context {
@@ -39,7 +41,8 @@ void* build_context(void* out) {
     auto* ctx = static_cast<Context*>(out);
     ctx->config = &config::app_config();
     if (auto version = update::parse_semver(ctx->config->identity.version); !version)
-        ctx->error = "the configured version \"" + std::string(ctx->config->identity.version) + "\" is not a semantic version: " + version.error();
+        ctx->error = "the configured version \"" + std::string(ctx->config->identity.version) +
+                     "\" is not a semantic version: " + version.error();
     return nullptr;
 }
 
@@ -51,13 +54,16 @@ const config::AppConfig& build_context_on_large_stack() {
     Context ctx;
     pthread_t thread;
     if (pthread_create(&thread, &attr, build_context, &ctx) != 0) {
-        std::fputs("fatal: could not create a thread with an 8 MiB stack to build the application context\n", stderr);
+        std::fputs("fatal: could not create a thread with an 8 MiB stack to build the application "
+                   "context\n",
+                   stderr);
         std::abort();
     }
     pthread_join(thread, nullptr);
     pthread_attr_destroy(&attr);
     if (!ctx.error.empty()) {
-        std::fprintf(stderr, "fatal: building the application context failed: %s\n", ctx.error.c_str());
+        std::fprintf(stderr, "fatal: building the application context failed: %s\n",
+                     ctx.error.c_str());
         std::exit(101);
     }
     return *ctx.config;
@@ -77,7 +83,8 @@ update::UpdateSettings update_settings() {
     update::UpdateSettings settings = update::default_update_settings();
 #ifdef ORVEX_AUTOMATION
     // Test builds only: end-to-end tests point the updater at their own local endpoint and key.
-    if (const char* endpoint = std::getenv("ORVEX_TEST_UPDATE_ENDPOINT")) settings.endpoints = {endpoint};
+    if (const char* endpoint = std::getenv("ORVEX_TEST_UPDATE_ENDPOINT"))
+        settings.endpoints = {endpoint};
     if (const char* key = std::getenv("ORVEX_TEST_UPDATE_PUBKEY")) settings.pubkey = key;
 #endif
     return settings;
@@ -89,21 +96,25 @@ std::expected<void, std::string> setup(platform::Application& app, const config:
     const std::filesystem::path data_dir = orvex_data_dir();
     update::reconcile_on_boot(data_dir / "update-guard", version);
 
-    const std::uint16_t port = sidecar::pick_free_port(sidecar::preferred_port).value_or(sidecar::preferred_port);
+    const std::uint16_t port =
+        sidecar::pick_free_port(sidecar::preferred_port).value_or(sidecar::preferred_port);
     const std::string url = sidecar::base_url(port);
-    // "JVM sidecar" in these lines although the server is native: the platform's log readers match them.
+    // "JVM sidecar" in these lines although the server is native: the platform's log readers match
+    // them.
     logger().info("Orvex Desktop: spawning JVM sidecar on {}", url);
 
     sidecar::LaunchEnv env{resource_dir, [] { return orvex_data_dir(); },
                            sidecar::server_output_sink(log_dir(current_data_dir_inputs()))};
-    sidecar::ShellHandle handle{app.window("main"), [env](std::uint16_t p) { return sidecar::spawn_sidecar(env, p); }, {}};
+    sidecar::ShellHandle handle{
+        app.window("main"), [env](std::uint16_t p) { return sidecar::spawn_sidecar(env, p); }, {}};
     if (auto child = handle.spawn(port)) {
         sup->set_child(std::move(*child));
         sup->set_url(url);
     } else {
         logger().error("Orvex Desktop: failed to spawn JVM sidecar: {}", child.error());
     }
-    if (auto tray = tray::build_tray(app, sup, update_settings()); !tray) return std::unexpected(tray.error());
+    if (auto tray = tray::build_tray(app, sup, update_settings()); !tray)
+        return std::unexpected(tray.error());
     sidecar::start_supervisor(app.runtime(), std::move(handle), sup);
     return {};
 }
@@ -114,7 +125,8 @@ platform::CommandTable page_commands(platform::Runtime& runtime) {
     return table;
 }
 
-void on_run_event(platform::Application& app, const platform::RunEvent& event, SidecarSupervisor& sup) {
+void on_run_event(platform::Application& app, const platform::RunEvent& event,
+                  SidecarSupervisor& sup) {
     switch (event.kind) {
     case platform::RunEventKind::exit_requested:
     case platform::RunEventKind::exit:
@@ -137,11 +149,13 @@ void run() {
     const config::AppConfig& config = build_context_on_large_stack();
     static platform::Application app(config);
 
-    app.set_single_instance(orvex_data_dir().string(), [sup](platform::SecondLaunch) { on_second_launch(app, *sup); });
+    app.set_single_instance(orvex_data_dir().string(),
+                            [sup](platform::SecondLaunch) { on_second_launch(app, *sup); });
     for (const char* facility : {"child-process", "notification", "dialog", "opener", "updater"})
         app.add_facility(facility);
-    app.on_web_view_created([table = page_commands(app.runtime())](WebKitWebContext* context, WebKitWebView* view,
-                                                        const std::string& label) {
+    app.on_web_view_created([table = page_commands(app.runtime())](WebKitWebContext* context,
+                                                                   WebKitWebView* view,
+                                                                   const std::string& label) {
         bundle::register_scheme(context);
         bridge::install(view, label, table);
     });

@@ -1,3 +1,5 @@
 #include "app/app.h"
 
-int main() { orvex::run(); }
+int main() {
+    orvex::run();
+}

@@ -7,13 +7,15 @@ constexpr std::size_t max_command_length = 256;
 
 std::expected<Call, std::string> decode_call(std::string_view message) {
     auto json = nlohmann::json::parse(message, nullptr, false);
-    if (json.is_discarded() || !json.is_object()) return std::unexpected("malformed bridge message");
+    if (json.is_discarded() || !json.is_object())
+        return std::unexpected("malformed bridge message");
     const auto cmd = json.find("cmd");
     if (cmd == json.end() || !cmd->is_string() || cmd->get_ref<const std::string&>().empty())
         return std::unexpected("malformed bridge message: no command name");
     Call call;
     call.command = cmd->get<std::string>();
-    if (call.command.size() > max_command_length) return std::unexpected("malformed bridge message: command name too long");
+    if (call.command.size() > max_command_length)
+        return std::unexpected("malformed bridge message: command name too long");
     const auto url = json.find("url");
     const auto top = json.find("top");
     if (url == json.end() || !url->is_string() || top == json.end() || !top->is_boolean())
@@ -26,7 +28,8 @@ std::expected<Call, std::string> decode_call(std::string_view message) {
     } else if (args->is_object()) {
         call.args = std::move(*args);
     } else {
-        return std::unexpected("invalid args for command `" + call.command + "`: expected an object");
+        return std::unexpected("invalid args for command `" + call.command +
+                               "`: expected an object");
     }
     return call;
 }

@@ -13,17 +13,21 @@
 namespace orvex::platform {
 
 using CommandResult = std::expected<nlohmann::json, std::string>; // resolve value, or reject text
-using CommandReply = std::function<void(CommandResult)>;          // called exactly once, from any thread
+using CommandReply = std::function<void(CommandResult)>; // called exactly once, from any thread
 using CommandHandler = std::function<void(nlohmann::json args, CommandReply reply)>;
 using CommandTable = std::map<std::string, CommandHandler, std::less<>>;
 
 // A required string argument, or the argument error the page receives.
-inline std::expected<std::string, std::string> string_arg(const nlohmann::json& args, std::string_view command,
-                                                          std::string_view key) {
-    const auto prefix = "invalid args `" + std::string(key) + "` for command `" + std::string(command) + "`: ";
+inline std::expected<std::string, std::string>
+string_arg(const nlohmann::json& args, std::string_view command, std::string_view key) {
+    const auto prefix =
+        "invalid args `" + std::string(key) + "` for command `" + std::string(command) + "`: ";
     const auto it = args.find(key);
-    if (it == args.end()) return std::unexpected(prefix + "command " + std::string(command) + " missing required key " + std::string(key));
-    if (!it->is_string()) return std::unexpected(prefix + "invalid type: " + it->type_name() + ", expected a string");
+    if (it == args.end())
+        return std::unexpected(prefix + "command " + std::string(command) +
+                               " missing required key " + std::string(key));
+    if (!it->is_string())
+        return std::unexpected(prefix + "invalid type: " + it->type_name() + ", expected a string");
     return it->get<std::string>();
 }
 

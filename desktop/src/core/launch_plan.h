@@ -13,9 +13,9 @@ namespace orvex::sidecar {
 struct LaunchPlan {
     std::filesystem::path program;
     std::vector<std::string> args;
-    std::filesystem::path working_dir;        // the data directory
-    std::filesystem::path plugins_dir;        // set in native mode: created before the start
-    std::string log_record;                   // the info record that announces the launch
+    std::filesystem::path working_dir; // the data directory
+    std::filesystem::path plugins_dir; // set in native mode: created before the start
+    std::string log_record;            // the info record that announces the launch
 };
 
 using PathExists = std::function<bool(const std::filesystem::path&)>;

@@ -6,36 +6,40 @@
 #include <mutex>
 
 #include <spdlog/pattern_formatter.h>
-#include <spdlog/sinks/rotating_file_sink.h>
 #include <spdlog/sinks/ansicolor_sink.h>
+#include <spdlog/sinks/rotating_file_sink.h>
 
 namespace orvex::log {
 namespace {
 
 std::optional<spdlog::level::level_enum> parse_level(std::string_view s) {
     static const std::map<std::string_view, spdlog::level::level_enum> names = {
-        {"trace", spdlog::level::trace}, {"debug", spdlog::level::debug},
-        {"info", spdlog::level::info},   {"warn", spdlog::level::warn},
+        {"trace", spdlog::level::trace},  {"debug", spdlog::level::debug},
+        {"info", spdlog::level::info},    {"warn", spdlog::level::warn},
         {"warning", spdlog::level::warn}, {"error", spdlog::level::err},
         {"off", spdlog::level::off},
     };
     std::string lower(s);
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     auto it = names.find(lower);
     if (it == names.end()) return std::nullopt;
     return it->second;
 }
 
 std::string_view trim(std::string_view s) {
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front())))
+        s.remove_prefix(1);
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back())))
+        s.remove_suffix(1);
     return s;
 }
 
 const char* const pattern = "[%Y-%m-%dT%H:%M:%S.%eZ %^%l%$ %n] %v";
 
 spdlog::sink_ptr with_layout(spdlog::sink_ptr sink) {
-    sink->set_formatter(std::make_unique<spdlog::pattern_formatter>(pattern, spdlog::pattern_time_type::utc));
+    sink->set_formatter(
+        std::make_unique<spdlog::pattern_formatter>(pattern, spdlog::pattern_time_type::utc));
     return sink;
 }
 
@@ -53,7 +57,8 @@ Registry& registry() {
 }
 
 std::shared_ptr<spdlog::logger> make_logger(Registry& r, std::string_view target) {
-    auto logger = std::make_shared<spdlog::logger>(std::string(target), r.sinks.begin(), r.sinks.end());
+    auto logger =
+        std::make_shared<spdlog::logger>(std::string(target), r.sinks.begin(), r.sinks.end());
     logger->set_level(r.filter.level_for(target));
     logger->flush_on(spdlog::level::trace);
     return logger;
@@ -92,7 +97,8 @@ spdlog::level::level_enum Filter::level_for(std::string_view target) const {
     std::size_t best = 0;
     auto level = default_level_;
     for (const auto& [name, lvl] : targets_) {
-        const bool matches = target == name || (target.starts_with(name) && target.substr(name.size()).starts_with("::"));
+        const bool matches = target == name || (target.starts_with(name) &&
+                                                target.substr(name.size()).starts_with("::"));
         if (matches && name.size() >= best) {
             best = name.size();
             level = lvl;
@@ -115,8 +121,11 @@ void init() {
     const char* filter_text = std::getenv(filter_variable);
     std::string warning;
     if (filter_text != nullptr) {
-        if (auto f = Filter::parse(filter_text)) r.filter = *f;
-        else warning = std::string("ignoring ") + filter_variable + "=\"" + filter_text + "\": not a log filter";
+        if (auto f = Filter::parse(filter_text))
+            r.filter = *f;
+        else
+            warning = std::string("ignoring ") + filter_variable + "=\"" + filter_text +
+                      "\": not a log filter";
     }
     const char* style_text = std::getenv(style_variable);
     const ColorStyle style = parse_style(style_text ? style_text : "");
@@ -133,7 +142,8 @@ void add_file(const std::filesystem::path& dir, const std::string& file_name) {
     std::filesystem::create_directories(dir, ec);
     spdlog::sink_ptr sink;
     try {
-        sink = std::make_shared<spdlog::sinks::rotating_file_sink_mt>((dir / file_name).string(), 5 * 1024 * 1024, 3);
+        sink = std::make_shared<spdlog::sinks::rotating_file_sink_mt>((dir / file_name).string(),
+                                                                      5 * 1024 * 1024, 3);
     } catch (const spdlog::spdlog_ex& e) {
         get(platform).warn("log file in {} not available: {}", dir.string(), e.what());
         return;
@@ -146,14 +156,16 @@ void add_sink(spdlog::sink_ptr sink) {
     std::lock_guard lock(r.mutex);
     // Called during start-up (or a test's set-up), before other threads log.
     r.sinks.push_back(with_layout(sink));
-    for (auto& [name, logger] : r.loggers) logger->sinks().push_back(sink);
+    for (auto& [name, logger] : r.loggers)
+        logger->sinks().push_back(sink);
 }
 
 spdlog::logger& get(std::string_view target) {
     Registry& r = registry();
     std::lock_guard lock(r.mutex);
     auto it = r.loggers.find(target);
-    if (it == r.loggers.end()) it = r.loggers.emplace(std::string(target), make_logger(r, target)).first;
+    if (it == r.loggers.end())
+        it = r.loggers.emplace(std::string(target), make_logger(r, target)).first;
     return *it->second;
 }
 

@@ -42,7 +42,8 @@ DataDirInputs current_data_dir_inputs() {
 }
 
 std::optional<fs::path> xdg_data_home(const DataDirInputs& in) {
-    if (in.xdg_data_home && fs::path(*in.xdg_data_home).is_absolute()) return fs::path(*in.xdg_data_home);
+    if (in.xdg_data_home && fs::path(*in.xdg_data_home).is_absolute())
+        return fs::path(*in.xdg_data_home);
     if (in.home && !in.home->empty()) return fs::path(*in.home) / ".local" / "share";
     return std::nullopt;
 }
@@ -53,7 +54,9 @@ fs::path orvex_data_dir(const DataDirInputs& in) {
     return "orvex-data";
 }
 
-fs::path orvex_data_dir() { return orvex_data_dir(current_data_dir_inputs()); }
+fs::path orvex_data_dir() {
+    return orvex_data_dir(current_data_dir_inputs());
+}
 
 std::optional<fs::path> log_dir(const DataDirInputs& in) {
     if (auto base = xdg_data_home(in)) return *base / "Orvex Desktop" / "logs";
@@ -63,7 +66,8 @@ std::optional<fs::path> log_dir(const DataDirInputs& in) {
 fs::path resource_dir_for_exe(const fs::path& exe) {
     const fs::path dir = exe.parent_path();
     for (const char* prefix : {"/usr", "/usr/local"}) {
-        if (dir == fs::path(prefix) / "bin") return fs::path(prefix) / "lib" / "kestravane-orvex-desktop";
+        if (dir == fs::path(prefix) / "bin")
+            return fs::path(prefix) / "lib" / "kestravane-orvex-desktop";
     }
     return dir;
 }

@@ -10,11 +10,13 @@ namespace orvex {
 namespace {
 
 // Writes integer, then '.' and the fraction with trailing zeros removed (none when zero).
-std::string decimal(std::uint64_t integer, std::uint64_t fraction, int digits, std::string_view unit) {
+std::string decimal(std::uint64_t integer, std::uint64_t fraction, int digits,
+                    std::string_view unit) {
     std::string out = std::to_string(integer);
     if (fraction != 0) {
         std::string frac = fmt::format("{:0{}}", fraction, digits);
-        while (!frac.empty() && frac.back() == '0') frac.pop_back();
+        while (!frac.empty() && frac.back() == '0')
+            frac.pop_back();
         out += '.' + frac;
     }
     out += unit;
@@ -29,14 +31,26 @@ int utf8_step(std::string_view s, std::size_t i) {
     if (c < 0x80) return 1;
     int need = 0;
     unsigned char lo = 0x80, hi = 0xBF;
-    if (c >= 0xC2 && c <= 0xDF) need = 1;
-    else if (c == 0xE0) { need = 2; lo = 0xA0; }
-    else if (c == 0xED) { need = 2; hi = 0x9F; }
-    else if (c >= 0xE1 && c <= 0xEF) need = 2;
-    else if (c == 0xF0) { need = 3; lo = 0x90; }
-    else if (c == 0xF4) { need = 3; hi = 0x8F; }
-    else if (c >= 0xF1 && c <= 0xF3) need = 3;
-    else return -1;
+    if (c >= 0xC2 && c <= 0xDF)
+        need = 1;
+    else if (c == 0xE0) {
+        need = 2;
+        lo = 0xA0;
+    } else if (c == 0xED) {
+        need = 2;
+        hi = 0x9F;
+    } else if (c >= 0xE1 && c <= 0xEF)
+        need = 2;
+    else if (c == 0xF0) {
+        need = 3;
+        lo = 0x90;
+    } else if (c == 0xF4) {
+        need = 3;
+        hi = 0x8F;
+    } else if (c >= 0xF1 && c <= 0xF3)
+        need = 3;
+    else
+        return -1;
     for (int k = 1; k <= need; ++k) {
         if (i + static_cast<std::size_t>(k) >= s.size()) return -k;
         const unsigned char n = b(i + static_cast<std::size_t>(k));
@@ -47,13 +61,20 @@ int utf8_step(std::string_view s, std::size_t i) {
 
 std::optional<std::string> escape_ascii(unsigned char c) {
     switch (c) {
-    case '\0': return "\\0";
-    case '\t': return "\\t";
-    case '\r': return "\\r";
-    case '\n': return "\\n";
-    case '\\': return "\\\\";
-    case '"': return "\\\"";
-    default: break;
+    case '\0':
+        return "\\0";
+    case '\t':
+        return "\\t";
+    case '\r':
+        return "\\r";
+    case '\n':
+        return "\\n";
+    case '\\':
+        return "\\\\";
+    case '"':
+        return "\\\"";
+    default:
+        break;
     }
     if (c < 0x20 || c == 0x7F) return fmt::format("\\u{{{:x}}}", c);
     return std::nullopt;
@@ -99,7 +120,9 @@ std::string quoted(std::string_view bytes) {
             i += static_cast<std::size_t>(step);
         } else {
             for (int k = 0; k < -step; ++k)
-                out += fmt::format("\\x{:02X}", static_cast<unsigned char>(bytes[i + static_cast<std::size_t>(k)]));
+                out +=
+                    fmt::format("\\x{:02X}",
+                                static_cast<unsigned char>(bytes[i + static_cast<std::size_t>(k)]));
             i += static_cast<std::size_t>(-step);
         }
     }

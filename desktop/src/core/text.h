@@ -17,9 +17,13 @@ std::string lossy_utf8(std::string_view bytes);
 // A path in its quoted debugging form: "…" with \" \\ \n \r \t \0 escapes,
 // other control characters as \u{..}, bytes that are not UTF-8 as \xNN.
 std::string quoted(std::string_view bytes);
-inline std::string quoted(const std::filesystem::path& p) { return orvex::quoted(std::string_view(p.native())); }
+inline std::string quoted(const std::filesystem::path& p) {
+    return orvex::quoted(std::string_view(p.native()));
+}
 
 // A path as text: lossy_utf8 of its bytes.
-inline std::string path_text(const std::filesystem::path& p) { return lossy_utf8(p.native()); }
+inline std::string path_text(const std::filesystem::path& p) {
+    return lossy_utf8(p.native());
+}
 
 } // namespace orvex

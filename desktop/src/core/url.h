@@ -13,14 +13,14 @@ struct UrlParts {
     std::string_view after_scheme; // everything after "scheme:"
     bool has_authority = false;    // "//" follows the scheme
     bool has_userinfo = false;
-    std::string_view userinfo;     // before the last '@' of the authority
-    std::string_view host;         // "[::1]" keeps its brackets
+    std::string_view userinfo; // before the last '@' of the authority
+    std::string_view host;     // "[::1]" keeps its brackets
     bool has_port = false;
-    std::string_view port;         // as written; empty for "host:"
-    std::string_view rest;         // after the authority: path, query and fragment
-    std::string_view path;         // up to '?' or '#'
-    std::string_view query;        // from '?' (included) up to '#'
-    std::string_view fragment;     // from '#' (included)
+    std::string_view port;     // as written; empty for "host:"
+    std::string_view rest;     // after the authority: path, query and fragment
+    std::string_view path;     // up to '?' or '#'
+    std::string_view query;    // from '?' (included) up to '#'
+    std::string_view fragment; // from '#' (included)
 };
 
 // None when the text has no scheme (a letter, then letters, digits, '+', '-' or '.', then ':').

@@ -19,7 +19,8 @@ struct Application::Impl {
     std::string instance_key;
     std::function<void(SecondLaunch)> on_second_launch;
     std::unique_ptr<SingleInstance> instance;
-    std::vector<std::function<void(WebKitWebContext*, WebKitWebView*, const std::string&)>> view_hooks;
+    std::vector<std::function<void(WebKitWebContext*, WebKitWebView*, const std::string&)>>
+        view_hooks;
     std::function<std::expected<void, std::string>()> setup;
     std::function<void(const RunEvent&)> on_event;
     Runtime runtime{2};
@@ -59,16 +60,20 @@ namespace {
 
 class GtkWindowOps final : public WindowOps {
 public:
-    GtkWindowOps(Application::Impl* impl, std::string label) : impl_(impl), label_(std::move(label)) {}
+    GtkWindowOps(Application::Impl* impl, std::string label)
+        : impl_(impl), label_(std::move(label)) {}
     bool exists() override { return impl_->find(label_).first != nullptr; }
     void eval(std::string script) override {
         on_window([impl = impl_, s = std::move(script)](GtkWindow*, WebKitWebView* view) {
-            if (webkit_web_view_is_loading(view)) impl->pending_scripts[view].push_back(s);
-            else run_script(view, s);
+            if (webkit_web_view_is_loading(view))
+                impl->pending_scripts[view].push_back(s);
+            else
+                run_script(view, s);
         });
     }
     static void run_script(WebKitWebView* view, const std::string& script) {
-        webkit_web_view_evaluate_javascript(view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+        webkit_web_view_evaluate_javascript(view, script.c_str(), -1, nullptr, nullptr, nullptr,
+                                            nullptr, nullptr);
     }
     void show() override {
         on_window([](GtkWindow* w, WebKitWebView*) { gtk_widget_show(GTK_WIDGET(w)); });
@@ -81,8 +86,7 @@ public:
     }
 
 private:
-    template <class F>
-    void on_window(F fn) {
+    template <class F> void on_window(F fn) {
         post_to_ui([impl = impl_, label = label_, fn = std::move(fn)] {
             auto [window, view] = impl->find(label);
             if (window != nullptr) fn(window, view);
@@ -98,19 +102,21 @@ void allow_automation(Application::Impl* impl, WebKitWebContext* context) {
     if (g_getenv("WEBKIT_INSPECTOR_SERVER") == nullptr) return;
     impl->automation = true;
     webkit_web_context_set_automation_allowed(context, TRUE);
-    g_signal_connect(context, "automation-started",
-                     G_CALLBACK(+[](WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
-                         WebKitApplicationInfo* info = webkit_application_info_new();
-                         webkit_application_info_set_name(info, "kestravane-orvex-desktop");
-                         webkit_automation_session_set_application_info(session, info);
-                         webkit_application_info_unref(info);
-                         g_signal_connect(session, "create-web-view",
-                                          G_CALLBACK(+[](WebKitAutomationSession*, gpointer d) -> WebKitWebView* {
-                                              return static_cast<Application::Impl*>(d)->find("main").second;
-                                          }),
-                                          data);
-                     }),
-                     impl);
+    g_signal_connect(
+        context, "automation-started",
+        G_CALLBACK(+[](WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
+            WebKitApplicationInfo* info = webkit_application_info_new();
+            webkit_application_info_set_name(info, "kestravane-orvex-desktop");
+            webkit_automation_session_set_application_info(session, info);
+            webkit_application_info_unref(info);
+            g_signal_connect(
+                session, "create-web-view",
+                G_CALLBACK(+[](WebKitAutomationSession*, gpointer d) -> WebKitWebView* {
+                    return static_cast<Application::Impl*>(d)->find("main").second;
+                }),
+                data);
+        }),
+        impl);
 #else
     (void)impl;
     (void)context;
@@ -119,7 +125,8 @@ void allow_automation(Application::Impl* impl, WebKitWebContext* context) {
 
 WebKitWebView* make_view(Application::Impl* impl, WebKitWebContext* context) {
     auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
-                                              "is-controlled-by-automation", impl->automation ? TRUE : FALSE, nullptr));
+                                              "is-controlled-by-automation",
+                                              impl->automation ? TRUE : FALSE, nullptr));
     const auto& bg = impl->config.window.background;
     const GdkRGBA rgba{bg.r / 255.0, bg.g / 255.0, bg.b / 255.0, bg.a / 255.0};
     webkit_web_view_set_background_color(view, &rgba);
@@ -149,23 +156,28 @@ void create_main_window(Application::Impl* impl) {
         std::lock_guard lock(impl->windows_mutex);
         impl->windows[label] = {window, view};
     }
-    for (auto& hook : impl->view_hooks) hook(context, view, label);
+    for (auto& hook : impl->view_hooks)
+        hook(context, view, label);
 
-    g_signal_connect(window, "focus-in-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
-                         static_cast<Application::Impl*>(data)->emit({RunEventKind::window_focused, "main"});
-                         return FALSE;
-                     }),
-                     impl);
+    g_signal_connect(
+        window, "focus-in-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
+            static_cast<Application::Impl*>(data)->emit({RunEventKind::window_focused, "main"});
+            return FALSE;
+        }),
+        impl);
     // Our own error page stands in for the engine's "could not connect" page.
     g_signal_connect(view, "load-failed",
-                     G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer) -> gboolean { return TRUE; }),
+                     G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent, gchar*, GError*,
+                                    gpointer) -> gboolean { return TRUE; }),
                      nullptr);
-    g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView* v, WebKitLoadEvent event, gpointer data) {
+    g_signal_connect(view, "load-changed",
+                     G_CALLBACK(+[](WebKitWebView* v, WebKitLoadEvent event, gpointer data) {
                          if (event != WEBKIT_LOAD_FINISHED) return;
                          auto* self = static_cast<Application::Impl*>(data);
                          auto scripts = std::move(self->pending_scripts[v]);
                          self->pending_scripts.erase(v);
-                         for (const auto& script : scripts) GtkWindowOps::run_script(v, script);
+                         for (const auto& script : scripts)
+                             GtkWindowOps::run_script(v, script);
                      }),
                      impl);
     g_signal_connect(view, "close", G_CALLBACK(+[](WebKitWebView* v, gpointer) {
@@ -202,19 +214,25 @@ void Application::add_facility(std::string name) {
     impl_->facilities.push_back(std::move(name));
 }
 
-void Application::set_single_instance(std::string key, std::function<void(SecondLaunch)> on_second_launch) {
+void Application::set_single_instance(std::string key,
+                                      std::function<void(SecondLaunch)> on_second_launch) {
     add_facility("single-instance");
     impl_->instance_key = std::move(key);
     impl_->on_second_launch = std::move(on_second_launch);
 }
 
-void Application::on_web_view_created(std::function<void(WebKitWebContext*, WebKitWebView*, const std::string&)> hook) {
+void Application::on_web_view_created(
+    std::function<void(WebKitWebContext*, WebKitWebView*, const std::string&)> hook) {
     impl_->view_hooks.push_back(std::move(hook));
 }
 
-void Application::set_setup(std::function<std::expected<void, std::string>()> setup) { impl_->setup = std::move(setup); }
+void Application::set_setup(std::function<std::expected<void, std::string>()> setup) {
+    impl_->setup = std::move(setup);
+}
 
-Runtime& Application::runtime() { return impl_->runtime; }
+Runtime& Application::runtime() {
+    return impl_->runtime;
+}
 
 std::shared_ptr<WindowOps> Application::window(std::string label) {
     return std::make_shared<GtkWindowOps>(impl_.get(), std::move(label));
@@ -243,7 +261,9 @@ void Application::run(std::function<void(const RunEvent&)> on_event) {
         } else {
             impl->instance = std::move(*claimed);
             impl->instance->listen([impl](SecondLaunch launch) {
-                post_to_ui([impl, launch = std::move(launch)]() mutable { impl->on_second_launch(std::move(launch)); });
+                post_to_ui([impl, launch = std::move(launch)]() mutable {
+                    impl->on_second_launch(std::move(launch));
+                });
             });
         }
     }

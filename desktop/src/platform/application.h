@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "config/app_config.h"
+#include "core/window.h"
 #include "runtime/runtime.h"
 #include "runtime/single_instance.h"
-#include "core/window.h"
 
 typedef struct _WebKitWebContext WebKitWebContext;
 typedef struct _WebKitWebView WebKitWebView;
@@ -33,7 +33,8 @@ public:
     void add_facility(std::string name);
     void set_single_instance(std::string key, std::function<void(SecondLaunch)> on_second_launch);
     // Called for every web view before its first load (bridge, scheme, page scripts).
-    void on_web_view_created(std::function<void(WebKitWebContext*, WebKitWebView*, const std::string& label)> hook);
+    void on_web_view_created(
+        std::function<void(WebKitWebContext*, WebKitWebView*, const std::string& label)> hook);
     void set_setup(std::function<std::expected<void, std::string>()> setup);
 
     Runtime& runtime();

@@ -6,8 +6,8 @@
 
 #include "bridge_scripts.h"
 #include "config/capability.h"
-#include "core/logging.h"
 #include "core/bridge_message.h"
+#include "core/logging.h"
 #include "platform/bridge_state.h"
 #include "platform/ui_thread.h"
 
@@ -19,11 +19,13 @@ namespace {
 class ReplySlot {
 public:
     ReplySlot(WebKitScriptMessageReply* reply, JSCContext* context)
-        : reply_(webkit_script_message_reply_ref(reply)), context_(JSC_CONTEXT(g_object_ref(context))) {}
+        : reply_(webkit_script_message_reply_ref(reply)),
+          context_(JSC_CONTEXT(g_object_ref(context))) {}
     ReplySlot(const ReplySlot&) = delete;
     ReplySlot& operator=(const ReplySlot&) = delete;
     ~ReplySlot() {
-        if (!answered_.exchange(true)) post(encode_reply(std::unexpected("Command " + command_ + " ended without an answer")));
+        if (!answered_.exchange(true))
+            post(encode_reply(std::unexpected("Command " + command_ + " ended without an answer")));
     }
 
     void set_command(std::string command) { command_ = std::move(command); }
@@ -54,19 +56,24 @@ void dispatch(BridgeState& state, Call call, const platform::CommandReply& reply
     const char* top = webkit_web_view_get_uri(state.view);
     const config::CallSite site{state.window_label, call.url, call.top_frame, top ? top : ""};
     if (!config::is_allowed(config::default_capability(), site, call.command)) {
-        orvex::log::get(orvex::log::platform).debug("bridge: refused {} from {}", call.command, call.url);
+        orvex::log::get(orvex::log::platform)
+            .debug("bridge: refused {} from {}", call.command, call.url);
         return reply(std::unexpected(config::refused_text(call.command)));
     }
-    if (auto handler = facility(state, call.command)) return (*handler)(std::move(call.args), reply);
+    if (auto handler = facility(state, call.command))
+        return (*handler)(std::move(call.args), reply);
     if (const auto it = state.commands.find(call.command); it != state.commands.end())
         return it->second(std::move(call.args), reply);
     reply(std::unexpected(config::not_found_text(call.command)));
 }
 
-gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply, gpointer data) {
+gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
+                    gpointer data) {
     auto& state = *static_cast<BridgeState*>(data);
     auto slot = std::make_shared<ReplySlot>(reply, jsc_value_get_context(message));
-    const platform::CommandReply answer = [slot](platform::CommandResult result) { slot->answer(result); };
+    const platform::CommandReply answer = [slot](platform::CommandResult result) {
+        slot->answer(result);
+    };
     if (!jsc_value_is_string(message)) {
         answer(std::unexpected("malformed bridge message"));
         return TRUE;
@@ -91,13 +98,16 @@ void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
     if (event == WEBKIT_LOAD_COMMITTED) static_cast<BridgeState*>(data)->listeners.clear();
 }
 
-void add_script(WebKitUserContentManager* ucm, std::string_view source, WebKitUserContentInjectedFrames frames,
-                const char* world) {
+void add_script(WebKitUserContentManager* ucm, std::string_view source,
+                WebKitUserContentInjectedFrames frames, const char* world) {
     const std::string text(source);
     WebKitUserScript* script =
-        world ? webkit_user_script_new_for_world(text.c_str(), frames, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world,
-                                                 nullptr, nullptr)
-              : webkit_user_script_new(text.c_str(), frames, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+        world
+            ? webkit_user_script_new_for_world(text.c_str(), frames,
+                                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world,
+                                               nullptr, nullptr)
+            : webkit_user_script_new(text.c_str(), frames,
+                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(ucm, script);
     webkit_user_script_unref(script);
 }
@@ -114,17 +124,24 @@ void release_state(gpointer data) {
 
 void install(WebKitWebView* view, std::string window_label, platform::CommandTable commands) {
     WebKitUserContentManager* ucm = webkit_web_view_get_user_content_manager(view);
-    auto* state = new BridgeState{view, WEBKIT_USER_CONTENT_MANAGER(g_object_ref(ucm)), 0, std::move(window_label),
-                                  std::move(commands), {}, 1};
+    auto* state = new BridgeState{view,
+                                  WEBKIT_USER_CONTENT_MANAGER(g_object_ref(ucm)),
+                                  0,
+                                  std::move(window_label),
+                                  std::move(commands),
+                                  {},
+                                  1};
     g_object_set_data_full(G_OBJECT(view), "orvex-bridge", state, &release_state);
     // Every frame gets the shim and the relay, so that a frame's call is judged by its own address.
     add_script(ucm, scripts::bridge_relay, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, script_world);
     add_script(ucm, scripts::bridge_shim, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, nullptr);
     add_script(ucm, scripts::link_shell, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, nullptr);
     add_script(ucm, scripts::link_opener, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, nullptr);
-    webkit_user_content_manager_register_script_message_handler_with_reply(ucm, message_handler, script_world);
+    webkit_user_content_manager_register_script_message_handler_with_reply(ucm, message_handler,
+                                                                           script_world);
     state->message_signal = g_signal_connect(
-        ucm, (std::string("script-message-with-reply-received::") + message_handler).c_str(), G_CALLBACK(on_message), state);
+        ucm, (std::string("script-message-with-reply-received::") + message_handler).c_str(),
+        G_CALLBACK(on_message), state);
     g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), state);
 }
 

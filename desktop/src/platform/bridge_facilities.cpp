@@ -10,13 +10,15 @@
 namespace orvex::bridge {
 namespace {
 
+using nlohmann::json;
 using platform::CommandHandler;
 using platform::CommandReply;
-using nlohmann::json;
 
 void reply_void(const CommandReply& reply, const std::expected<void, std::string>& result) {
-    if (result) reply(json(nullptr));
-    else reply(std::unexpected(result.error()));
+    if (result)
+        reply(json(nullptr));
+    else
+        reply(std::unexpected(result.error()));
 }
 
 CommandHandler opener_open_url() {
@@ -41,7 +43,8 @@ CommandHandler event_listen(BridgeState& state) {
         if (!event) return reply(std::unexpected(event.error()));
         const auto handler = args.find("handler");
         if (handler == args.end() || !handler->is_number_integer())
-            return reply(std::unexpected("invalid args `handler` for command `plugin:event|listen`: expected an integer"));
+            return reply(std::unexpected(
+                "invalid args `handler` for command `plugin:event|listen`: expected an integer"));
         const auto id = state.next_listener++;
         state.listeners.push_back({id, *event, handler->get<std::int64_t>()});
         reply(json(id));
@@ -52,8 +55,10 @@ CommandHandler event_unlisten(BridgeState& state) {
     return [&state](json args, CommandReply reply) {
         const auto id = args.find("eventId");
         if (id == args.end() || !id->is_number_unsigned())
-            return reply(std::unexpected("invalid args `eventId` for command `plugin:event|unlisten`: expected an integer"));
-        std::erase_if(state.listeners, [&](const Listener& l) { return l.id == id->get<std::uint64_t>(); });
+            return reply(std::unexpected(
+                "invalid args `eventId` for command `plugin:event|unlisten`: expected an integer"));
+        std::erase_if(state.listeners,
+                      [&](const Listener& l) { return l.id == id->get<std::uint64_t>(); });
         reply(json(nullptr));
     };
 }
@@ -73,7 +78,8 @@ CommandHandler constant(json value) {
 }
 
 std::string framework_version() {
-    return std::to_string(webkit_get_major_version()) + "." + std::to_string(webkit_get_minor_version()) + "." +
+    return std::to_string(webkit_get_major_version()) + "." +
+           std::to_string(webkit_get_minor_version()) + "." +
            std::to_string(webkit_get_micro_version());
 }
 
@@ -85,11 +91,13 @@ std::optional<CommandHandler> facility(BridgeState& state, std::string_view comm
     if (command == "plugin:shell|open") return shell_open();
     if (command == "plugin:event|listen") return event_listen(state);
     if (command == "plugin:event|unlisten") return event_unlisten(state);
-    if (command == "plugin:event|emit" || command == "plugin:event|emit_to") return event_emit(state, command);
+    if (command == "plugin:event|emit" || command == "plugin:event|emit_to")
+        return event_emit(state, command);
     if (command == "plugin:app|version") return constant(std::string(identity.version));
     if (command == "plugin:app|name") return constant(std::string(identity.product_name));
     if (command == "plugin:app|identifier") return constant(std::string(identity.identifier));
-    if (command == "plugin:app|bundle_type") return constant(std::string(build::stamped_bundle_kind()));
+    if (command == "plugin:app|bundle_type")
+        return constant(std::string(build::stamped_bundle_kind()));
     if (command == "plugin:app|framework_version") return constant(framework_version());
     return std::nullopt;
 }
@@ -97,10 +105,15 @@ std::optional<CommandHandler> facility(BridgeState& state, std::string_view comm
 void deliver_event(BridgeState& state, std::string_view event, const nlohmann::json& payload) {
     for (const auto& l : state.listeners) {
         if (l.event != event) continue;
-        const json message{{"handler", l.handler}, {"event", {{"event", l.event}, {"id", l.id}, {"payload", payload}}}};
-        const std::string detail = json(message.dump(-1, ' ', false, json::error_handler_t::replace)).dump();
-        const std::string script = "document.dispatchEvent(new CustomEvent('orvex-bridge:event', {detail: " + detail + "}));";
-        webkit_web_view_evaluate_javascript(state.view, script.c_str(), static_cast<gssize>(script.size()), script_world,
+        const json message{{"handler", l.handler},
+                           {"event", {{"event", l.event}, {"id", l.id}, {"payload", payload}}}};
+        const std::string detail =
+            json(message.dump(-1, ' ', false, json::error_handler_t::replace)).dump();
+        const std::string script =
+            "document.dispatchEvent(new CustomEvent('orvex-bridge:event', {detail: " + detail +
+            "}));";
+        webkit_web_view_evaluate_javascript(state.view, script.c_str(),
+                                            static_cast<gssize>(script.size()), script_world,
                                             nullptr, nullptr, nullptr, nullptr);
     }
 }

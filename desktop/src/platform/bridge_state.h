@@ -22,7 +22,7 @@ struct Listener {
 };
 
 struct BridgeState {
-    WebKitWebView* view = nullptr; // the state lives as data of the view
+    WebKitWebView* view = nullptr;                       // the state lives as data of the view
     WebKitUserContentManager* content_manager = nullptr; // a reference of our own
     gulong message_signal = 0;
     std::string window_label;
@@ -32,7 +32,8 @@ struct BridgeState {
 };
 
 // The framework facility behind a "plugin:..." name, if the shell serves it.
-std::optional<orvex::platform::CommandHandler> facility(BridgeState& state, std::string_view command);
+std::optional<orvex::platform::CommandHandler> facility(BridgeState& state,
+                                                        std::string_view command);
 
 // Runs `listeners`' callbacks of `event` in the view's top page.
 void deliver_event(BridgeState& state, std::string_view event, const nlohmann::json& payload);

@@ -23,6 +23,7 @@ void save_file(Runtime& runtime, nlohmann::json args, CommandReply reply);
 std::string proposed_save_name(std::string_view default_name);
 
 // Writes `content` to `path` (created or truncated): "write {path} failed: {reason}" on failure.
-std::expected<void, std::string> write_text_file(const std::filesystem::path& path, std::string_view content);
+std::expected<void, std::string> write_text_file(const std::filesystem::path& path,
+                                                 std::string_view content);
 
 } // namespace orvex::platform

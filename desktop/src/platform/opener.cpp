@@ -32,12 +32,14 @@ std::expected<void, std::string> launch(const std::string& uri) {
 } // namespace
 
 std::expected<void, std::string> open_url(std::string_view url) {
-    if (!config::opener_allows(url)) return std::unexpected("Not allowed to open url " + std::string(url));
+    if (!config::opener_allows(url))
+        return std::unexpected("Not allowed to open url " + std::string(url));
     return launch(std::string(url));
 }
 
 std::expected<void, std::string> shell_open(std::string_view path) {
-    if (!config::shell_open_allows(path)) return std::unexpected("Not allowed to open path " + std::string(path));
+    if (!config::shell_open_allows(path))
+        return std::unexpected("Not allowed to open path " + std::string(path));
     return launch(std::string(path));
 }
 

@@ -8,7 +8,8 @@
 
 namespace orvex::platform {
 
-// Opens `url` with the system's handler when config::opener_allows it, or says why not ("Not allowed to open url ...").
+// Opens `url` with the system's handler when config::opener_allows it, or says why not ("Not
+// allowed to open url ...").
 std::expected<void, std::string> open_url(std::string_view url);
 std::expected<void, std::string> shell_open(std::string_view path);
 

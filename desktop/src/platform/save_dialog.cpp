@@ -34,12 +34,13 @@ void on_response(GtkNativeDialog* dialog, gint response, gpointer data) {
 
 void show_dialog(Pending* pending) {
     const auto& r = pending->request;
-    GtkFileChooserNative* dialog =
-        gtk_file_chooser_native_new(r.title.c_str(), nullptr, GTK_FILE_CHOOSER_ACTION_SAVE, "_Save", "_Cancel");
+    GtkFileChooserNative* dialog = gtk_file_chooser_native_new(
+        r.title.c_str(), nullptr, GTK_FILE_CHOOSER_ACTION_SAVE, "_Save", "_Cancel");
     gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(dialog), r.proposed_name.c_str());
     GtkFileFilter* filter = gtk_file_filter_new();
     gtk_file_filter_set_name(filter, r.filter_name.c_str());
-    for (const auto& ext : r.extensions) gtk_file_filter_add_pattern(filter, ("*." + ext).c_str());
+    for (const auto& ext : r.extensions)
+        gtk_file_filter_add_pattern(filter, ("*." + ext).c_str());
     gtk_file_chooser_add_filter(GTK_FILE_CHOOSER(dialog), filter);
     g_signal_connect(dialog, "response", G_CALLBACK(on_response), pending);
     gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
@@ -55,7 +56,8 @@ void native_save_dialog(SaveDialogRequest request, SaveDialogAnswer answer) {
     }
 #endif
     // The dialog owns the request from here; on_response frees it.
-    post_to_ui([pending = new Pending{std::move(request), std::move(answer)}] { show_dialog(pending); });
+    post_to_ui(
+        [pending = new Pending{std::move(request), std::move(answer)}] { show_dialog(pending); });
 }
 
 SaveDialog save_dialog() {

@@ -2,9 +2,9 @@
 
 #include <libsoup/soup.h>
 
+#include "bundle/asset.h"
 #include "config/app_config.h"
 #include "config/capability.h"
-#include "bundle/asset.h"
 #include "core/logging.h"
 
 namespace orvex::bundle {
@@ -21,8 +21,9 @@ void finish(WebKitURISchemeRequest* request, guint status, std::string body, std
             const std::optional<std::string>& csp) {
     auto* owned = new std::string(std::move(body));
     const auto size = static_cast<gint64>(owned->size());
-    GBytes* bytes = g_bytes_new_with_free_func(owned->data(), owned->size(),
-                                               [](gpointer p) { delete static_cast<std::string*>(p); }, owned);
+    GBytes* bytes = g_bytes_new_with_free_func(
+        owned->data(), owned->size(), [](gpointer p) { delete static_cast<std::string*>(p); },
+        owned);
     GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
     g_bytes_unref(bytes);
     WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, size);
@@ -30,7 +31,8 @@ void finish(WebKitURISchemeRequest* request, guint status, std::string body, std
     webkit_uri_scheme_response_set_content_type(response, std::string(mime).c_str());
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
     if (csp) soup_message_headers_append(headers, "Content-Security-Policy", csp->c_str());
-    soup_message_headers_append(headers, "Access-Control-Allow-Origin", allowed_origin(request).c_str());
+    soup_message_headers_append(headers, "Access-Control-Allow-Origin",
+                                allowed_origin(request).c_str());
     webkit_uri_scheme_response_set_http_headers(response, headers);
     webkit_uri_scheme_request_finish_with_response(request, response);
     g_object_unref(response);
@@ -55,7 +57,8 @@ void register_scheme(WebKitWebContext* context, const Table& table) {
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
     webkit_security_manager_register_uri_scheme_as_secure(security, name.c_str());
     webkit_security_manager_register_uri_scheme_as_cors_enabled(security, name.c_str());
-    webkit_web_context_register_uri_scheme(context, name.c_str(), on_request, const_cast<Table*>(&table), nullptr);
+    webkit_web_context_register_uri_scheme(context, name.c_str(), on_request,
+                                           const_cast<Table*>(&table), nullptr);
 }
 
 } // namespace orvex::bundle

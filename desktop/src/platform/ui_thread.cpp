@@ -12,12 +12,15 @@ gboolean run_once(gpointer data) {
     return G_SOURCE_REMOVE;
 }
 
-void release(gpointer data) { delete static_cast<Boxed*>(data); }
+void release(gpointer data) {
+    delete static_cast<Boxed*>(data);
+}
 
 } // namespace
 
 void post_to_ui(std::function<void()> fn) {
-    g_main_context_invoke_full(nullptr, G_PRIORITY_DEFAULT, run_once, new Boxed(std::move(fn)), release);
+    g_main_context_invoke_full(nullptr, G_PRIORITY_DEFAULT, run_once, new Boxed(std::move(fn)),
+                               release);
 }
 
 void post_to_ui_when_idle(std::function<void()> fn) {

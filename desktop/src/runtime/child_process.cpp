@@ -1,11 +1,11 @@
 #include "runtime/child_process.h"
 
+#include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <csignal>
-#include <cstring>
-#include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <future>
 #include <list>
 #include <mutex>
@@ -24,7 +24,9 @@
 namespace orvex::platform {
 namespace {
 
-std::string os_error(int err) { return fmt::format("{} (os error {})", std::strerror(err), err); }
+std::string os_error(int err) {
+    return fmt::format("{} (os error {})", std::strerror(err), err);
+}
 
 struct Pipe {
     int read = -1, write = -1;
@@ -48,8 +50,8 @@ struct Started {
 };
 
 // Between fork and exec only async-signal-safe calls. Reports a failure as errno on `status`.
-[[noreturn]] void exec_child(const ChildSpec& spec, char* const argv[], Pipe& in, Pipe& out, Pipe& err,
-                             int status, pid_t parent) {
+[[noreturn]] void exec_child(const ChildSpec& spec, char* const argv[], Pipe& in, Pipe& out,
+                             Pipe& err, int status, pid_t parent) {
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (::getppid() != parent) ::_exit(127); // the shell died before the line above took effect
     sigset_t none;
@@ -71,7 +73,8 @@ std::expected<Started, std::string> fork_exec(const ChildSpec& spec) {
     std::vector<std::string> strings{spec.program.string()};
     strings.insert(strings.end(), spec.args.begin(), spec.args.end());
     std::vector<char*> argv;
-    for (auto& s : strings) argv.push_back(s.data());
+    for (auto& s : strings)
+        argv.push_back(s.data());
     argv.push_back(nullptr);
 
     Pipe in, out, err, status;
@@ -91,7 +94,8 @@ std::expected<Started, std::string> fork_exec(const ChildSpec& spec) {
     }
     int child_errno = 0;
     ssize_t n;
-    do n = ::read(status.read, &child_errno, sizeof child_errno);
+    do
+        n = ::read(status.read, &child_errno, sizeof child_errno);
     while (n < 0 && errno == EINTR);
     ::close(status.read);
     if (n > 0) {
@@ -115,7 +119,8 @@ public:
     }
 
     std::expected<Started, std::string> run(const ChildSpec& spec) {
-        std::packaged_task<std::expected<Started, std::string>()> job([&spec] { return fork_exec(spec); });
+        std::packaged_task<std::expected<Started, std::string>()> job(
+            [&spec] { return fork_exec(spec); });
         auto result = job.get_future();
         {
             std::lock_guard lock(mutex_);
@@ -173,7 +178,8 @@ private:
             std::lock_guard lock(mutex_);
             watchers.swap(watchers_);
         }
-        for (auto& w : watchers) w.thread.join();
+        for (auto& w : watchers)
+            w.thread.join();
     }
 
     void loop() {
@@ -258,7 +264,8 @@ void drain(int out_fd, int err_fd, int wake_fd, const OutputSink& sink) {
 // Waits for the exit without reaping, so that kill() never signals a recycled pid.
 void reap(pid_t pid, Child::State& state) {
     siginfo_t info{};
-    while (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) != 0 && errno == EINTR) {
+    while (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) != 0 &&
+           errno == EINTR) {
     }
     std::lock_guard lock(state.mutex);
     int status = 0;
@@ -270,7 +277,8 @@ void reap(pid_t pid, Child::State& state) {
 
 } // namespace
 
-std::expected<std::shared_ptr<Child>, std::string> spawn_child(const ChildSpec& spec, OutputSink sink) {
+std::expected<std::shared_ptr<Child>, std::string> spawn_child(const ChildSpec& spec,
+                                                               OutputSink sink) {
     auto started = Spawner::instance().run(spec);
     if (!started) return std::unexpected(started.error());
     auto state = std::make_shared<Child::State>();

@@ -43,6 +43,7 @@ private:
     std::shared_ptr<State> state_;
 };
 
-std::expected<std::shared_ptr<Child>, std::string> spawn_child(const ChildSpec& spec, OutputSink sink = {});
+std::expected<std::shared_ptr<Child>, std::string> spawn_child(const ChildSpec& spec,
+                                                               OutputSink sink = {});
 
 } // namespace orvex::platform

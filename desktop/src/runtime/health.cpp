@@ -30,7 +30,8 @@ std::optional<Target> parse_http_url(std::string_view url) {
     Target t;
     t.host = std::string(parts->host);
     t.port = parts->has_port ? std::string(parts->port) : "80";
-    t.path = parts->path.empty() ? "/" + std::string(parts->query) : std::string(parts->path) + std::string(parts->query);
+    t.path = parts->path.empty() ? "/" + std::string(parts->query)
+                                 : std::string(parts->path) + std::string(parts->query);
     if (t.host.empty() || t.port.empty()) return std::nullopt;
     return t;
 }
@@ -69,21 +70,24 @@ platform::Task<std::optional<unsigned>> http_get_status(std::string url, millise
 
 platform::Task<bool> probe_health(const std::string& base_url, milliseconds timeout) {
     auto status = co_await http_get_status(base_url + "/api/orvex/version", timeout);
-    co_return status && *status >= 200 && *status <= 299;
+    co_return status&&* status >= 200 && *status <= 299;
 }
 
-platform::Task<bool> wait_for_health(std::string base_url, std::chrono::nanoseconds deadline, HealthTiming timing) {
+platform::Task<bool> wait_for_health(std::string base_url, std::chrono::nanoseconds deadline,
+                                     HealthTiming timing) {
     const auto start = std::chrono::steady_clock::now();
     asio::steady_timer pause(co_await asio::this_coro::executor);
     for (;;) {
         const auto elapsed = std::chrono::steady_clock::now() - start;
         if (elapsed >= deadline) {
-            log::get(log::shell).warn("Orvex server NOT healthy after {}", format_duration(elapsed));
+            log::get(log::shell)
+                .warn("Orvex server NOT healthy after {}", format_duration(elapsed));
             co_return false;
         }
         if (co_await probe_health(base_url, timing.request_timeout)) {
-            log::get(log::shell).info("Orvex server healthy after {}",
-                                      format_duration(std::chrono::steady_clock::now() - start));
+            log::get(log::shell)
+                .info("Orvex server healthy after {}",
+                      format_duration(std::chrono::steady_clock::now() - start));
             co_return true;
         }
         pause.expires_after(timing.retry_pause);

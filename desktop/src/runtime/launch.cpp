@@ -1,11 +1,12 @@
 #include "runtime/launch.h"
 
-#include "core/logging.h"
 #include "core/launch_plan.h"
+#include "core/logging.h"
 
 namespace orvex::sidecar {
 
-std::expected<std::shared_ptr<platform::Child>, std::string> spawn_sidecar(const LaunchEnv& env, std::uint16_t port) {
+std::expected<std::shared_ptr<platform::Child>, std::string> spawn_sidecar(const LaunchEnv& env,
+                                                                           std::uint16_t port) {
     auto resources = env.resource_dir();
     if (!resources) return std::unexpected("resource_dir() failed: " + resources.error());
     const std::filesystem::path data_dir = env.data_dir();

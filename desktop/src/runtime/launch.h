@@ -18,6 +18,7 @@ struct LaunchEnv {
     platform::OutputSink output; // where the server's standard output and error go
 };
 
-std::expected<std::shared_ptr<platform::Child>, std::string> spawn_sidecar(const LaunchEnv& env, std::uint16_t port);
+std::expected<std::shared_ptr<platform::Child>, std::string> spawn_sidecar(const LaunchEnv& env,
+                                                                           std::uint16_t port);
 
 } // namespace orvex::sidecar

@@ -15,11 +15,11 @@ platform::OutputSink server_output_sink(const std::optional<std::filesystem::pat
     std::filesystem::create_directories(*dir, ec);
     std::shared_ptr<spdlog::logger> file;
     try {
-        auto sink = std::make_shared<spdlog::sinks::rotating_file_sink_mt>((*dir / "orvex-server.log").string(),
-                                                                           5 * 1024 * 1024, 3);
+        auto sink = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(
+            (*dir / "orvex-server.log").string(), 5 * 1024 * 1024, 3);
         file = std::make_shared<spdlog::logger>("server", sink);
-        file->set_formatter(std::make_unique<spdlog::pattern_formatter>("%Y-%m-%dT%H:%M:%S.%eZ %v",
-                                                                        spdlog::pattern_time_type::utc));
+        file->set_formatter(std::make_unique<spdlog::pattern_formatter>(
+            "%Y-%m-%dT%H:%M:%S.%eZ %v", spdlog::pattern_time_type::utc));
         file->flush_on(spdlog::level::info);
     } catch (const spdlog::spdlog_ex&) {
         return {};
@@ -36,7 +36,8 @@ platform::OutputSink server_output_sink(const std::optional<std::filesystem::pat
         buf.append(chunk);
         std::size_t start = 0, nl;
         while ((nl = buf.find('\n', start)) != std::string::npos) {
-            file->info("{} {}", from_stderr ? "[stderr]" : "[stdout]", std::string_view(buf).substr(start, nl - start));
+            file->info("{} {}", from_stderr ? "[stderr]" : "[stdout]",
+                       std::string_view(buf).substr(start, nl - start));
             start = nl + 1;
         }
         buf.erase(0, start);

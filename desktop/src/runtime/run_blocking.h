@@ -16,14 +16,8 @@
 
 namespace orvex::platform {
 
-template <class R>
-struct BlockingSignature {
-    using type = void(R);
-};
-template <>
-struct BlockingSignature<void> {
-    using type = void();
-};
+template <class R> struct BlockingSignature { using type = void(R); };
+template <> struct BlockingSignature<void> { using type = void(); };
 
 // fn must not throw: errors are values (std::expected).
 template <class F, class R = std::invoke_result_t<F&>>
@@ -36,7 +30,9 @@ Task<R> run_blocking(Runtime& runtime, F fn) {
                 fn();
                 boost::asio::post(executor, [h = std::move(handler)]() mutable { std::move(h)(); });
             } else {
-                boost::asio::post(executor, [h = std::move(handler), value = fn()]() mutable { std::move(h)(std::move(value)); });
+                boost::asio::post(executor, [h = std::move(handler), value = fn()]() mutable {
+                    std::move(h)(std::move(value));
+                });
             }
         });
     };

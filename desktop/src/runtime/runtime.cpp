@@ -38,7 +38,9 @@ void TaskHandle::cancel() const {
     asio::post(state_->strand, [s = state_] { s->signal.emit(asio::cancellation_type::terminal); });
 }
 
-bool TaskHandle::finished() const { return !state_ || state_->finished.load(); }
+bool TaskHandle::finished() const {
+    return !state_ || state_->finished.load();
+}
 
 struct Runtime::Impl {
     asio::thread_pool pool;
@@ -49,9 +51,13 @@ struct Runtime::Impl {
 
 Runtime::Runtime(unsigned threads) : impl_(std::make_unique<Impl>(threads)) {}
 
-Runtime::~Runtime() { stop(); }
+Runtime::~Runtime() {
+    stop();
+}
 
-Executor Runtime::executor() { return impl_->pool.get_executor(); }
+Executor Runtime::executor() {
+    return impl_->pool.get_executor();
+}
 
 void Runtime::start_blocking(std::move_only_function<void()> fn) {
     std::lock_guard lock(impl_->blocking_mutex);
@@ -79,7 +85,8 @@ void Runtime::stop() {
         std::lock_guard lock(impl_->blocking_mutex);
         running.swap(impl_->blocking);
     }
-    for (auto& t : running) t.thread.join();
+    for (auto& t : running)
+        t.thread.join();
 }
 
 TaskHandle Runtime::spawn(std::string name, std::function<Task<void>()> body) {
@@ -96,9 +103,11 @@ TaskHandle Runtime::spawn(std::string name, std::function<Task<void>()> body) {
             log::get(log::platform).error("task {} ended: {}", name, e.what());
         }
     };
-    asio::post(state->strand, [state, body = std::move(body), on_done = std::move(on_done)]() mutable {
-        asio::co_spawn(state->strand, body(), asio::bind_cancellation_slot(state->signal.slot(), std::move(on_done)));
-    });
+    asio::post(
+        state->strand, [state, body = std::move(body), on_done = std::move(on_done)]() mutable {
+            asio::co_spawn(state->strand, body(),
+                           asio::bind_cancellation_slot(state->signal.slot(), std::move(on_done)));
+        });
     return TaskHandle(state);
 }
 

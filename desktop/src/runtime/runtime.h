@@ -12,8 +12,7 @@
 
 namespace orvex::platform {
 
-template <class T>
-using Task = boost::asio::awaitable<T>;
+template <class T> using Task = boost::asio::awaitable<T>;
 using Executor = boost::asio::any_io_executor;
 
 class TaskHandle {

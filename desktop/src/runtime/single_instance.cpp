@@ -35,10 +35,12 @@ std::expected<void, std::string> forward(const std::string& name, const SecondLa
     if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), len) != 0) {
         const int e = errno;
         ::close(fd);
-        return std::unexpected(std::string("cannot reach the running instance: ") + std::strerror(e));
+        return std::unexpected(std::string("cannot reach the running instance: ") +
+                               std::strerror(e));
     }
     const std::string message = nlohmann::json{{"args", launch.args}, {"cwd", launch.cwd}}.dump();
-    const bool sent = ::send(fd, message.data(), message.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(message.size());
+    const bool sent = ::send(fd, message.data(), message.size(), MSG_NOSIGNAL) ==
+                      static_cast<ssize_t>(message.size());
     ::shutdown(fd, SHUT_WR);
     char ack;
     (void)!::recv(fd, &ack, 1, 0); // the primary closes once it has read the launch
@@ -57,14 +59,16 @@ std::optional<SecondLaunch> receive(int conn) {
     std::string data;
     char buf[4096];
     ssize_t n;
-    while ((n = ::recv(conn, buf, sizeof buf, 0)) > 0 && data.size() < max_message) data.append(buf, static_cast<std::size_t>(n));
+    while ((n = ::recv(conn, buf, sizeof buf, 0)) > 0 && data.size() < max_message)
+        data.append(buf, static_cast<std::size_t>(n));
     auto json = nlohmann::json::parse(data, nullptr, false);
     if (json.is_discarded() || !json.is_object()) return std::nullopt;
     SecondLaunch launch;
     if (auto it = json.find("args"); it != json.end() && it->is_array())
         for (const auto& a : *it)
             if (a.is_string()) launch.args.push_back(a.get<std::string>());
-    if (auto it = json.find("cwd"); it != json.end() && it->is_string()) launch.cwd = it->get<std::string>();
+    if (auto it = json.find("cwd"); it != json.end() && it->is_string())
+        launch.cwd = it->get<std::string>();
     return launch;
 }
 
@@ -72,13 +76,13 @@ std::optional<SecondLaunch> receive(int conn) {
 
 std::string instance_socket_name(const std::string& key) {
     std::uint64_t h = 14695981039346656037ull; // FNV-1a: the same name from every build
-    for (unsigned char c : key) h = (h ^ c) * 1099511628211ull;
+    for (unsigned char c : key)
+        h = (h ^ c) * 1099511628211ull;
     return "kestravane-orvex-desktop-" + std::to_string(::getuid()) + "-" + std::to_string(h);
 }
 
-std::expected<std::unique_ptr<SingleInstance>, std::string> SingleInstance::claim(const std::string& key,
-                                                                                  const SecondLaunch& launch,
-                                                                                  Role& role) {
+std::expected<std::unique_ptr<SingleInstance>, std::string>
+SingleInstance::claim(const std::string& key, const SecondLaunch& launch, Role& role) {
     const std::string name = instance_socket_name(key);
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return std::unexpected(std::strerror(errno));
@@ -90,7 +94,8 @@ std::expected<std::unique_ptr<SingleInstance>, std::string> SingleInstance::clai
     }
     const int e = errno;
     ::close(fd);
-    if (e != EADDRINUSE) return std::unexpected(std::string("single instance: ") + std::strerror(e));
+    if (e != EADDRINUSE)
+        return std::unexpected(std::string("single instance: ") + std::strerror(e));
     role = Role::secondary;
     if (auto sent = forward(name, launch); !sent) return std::unexpected(sent.error());
     return nullptr;

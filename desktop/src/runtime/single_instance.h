@@ -21,8 +21,8 @@ class SingleInstance {
 public:
     enum class Role { primary, secondary };
     // Claims the name; as secondary, forwards `launch` to the primary.
-    static std::expected<std::unique_ptr<SingleInstance>, std::string> claim(const std::string& key,
-                                                                             const SecondLaunch& launch, Role& role);
+    static std::expected<std::unique_ptr<SingleInstance>, std::string>
+    claim(const std::string& key, const SecondLaunch& launch, Role& role);
     // Stops the listener and joins its thread.
     ~SingleInstance();
     // Called on a thread of the listener's own for each verified second launch. Once only.

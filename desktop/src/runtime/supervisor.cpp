@@ -39,11 +39,15 @@ void SidecarSupervisor::set_supervisor_task(platform::TaskHandle task) {
     supervisor_task_ = std::move(task);
 }
 
-std::string base_url(std::uint16_t port) { return "http://127.0.0.1:" + std::to_string(port); }
+std::string base_url(std::uint16_t port) {
+    return "http://127.0.0.1:" + std::to_string(port);
+}
 
 namespace {
 
-spdlog::logger& logger() { return log::get(log::shell); }
+spdlog::logger& logger() {
+    return log::get(log::shell);
+}
 
 // The port of the previous address, or the preferred one when it has none.
 std::uint16_t port_of(const std::optional<std::string>& url) {
@@ -60,7 +64,8 @@ std::uint16_t port_of(const std::optional<std::string>& url) {
 
 platform::Task<void> first_phase(const ShellHandle& app, SidecarSupervisor& sup) {
     const std::string url = sup.current_url().value_or("");
-    const bool healthy = !url.empty() && co_await wait_for_health(url, app.timing.first_deadline, app.timing.health);
+    const bool healthy =
+        !url.empty() && co_await wait_for_health(url, app.timing.first_deadline, app.timing.health);
     WindowOps& window = *app.window;
     if (!window.exists()) co_return;
     if (healthy) {
@@ -82,7 +87,8 @@ platform::Task<void> on_probe_failed(const ShellHandle& app, SidecarSupervisor& 
         sup.healthy = false;
     }
     if (n < app.timing.dead_after) co_return;
-    logger().warn("supervisor: sidecar confirmed dead after {} consecutive failures — respawning", n);
+    logger().warn("supervisor: sidecar confirmed dead after {} consecutive failures — respawning",
+                  n);
     auto respawned = co_await respawn_sidecar(app, sup);
     if (!respawned) {
         logger().error("supervisor: respawn failed: {}", respawned.error());
@@ -93,11 +99,13 @@ platform::Task<void> on_probe_failed(const ShellHandle& app, SidecarSupervisor& 
 
 platform::Task<void> round(const ShellHandle& app, SidecarSupervisor& sup) {
     const auto pause = sup.healthy ? app.timing.healthy_pause : app.timing.degraded_pause;
-    if (co_await sup.kick->wait_for(pause)) logger().debug("supervisor: kicked — running immediate probe");
+    if (co_await sup.kick->wait_for(pause))
+        logger().debug("supervisor: kicked — running immediate probe");
     const auto url = sup.current_url();
     if (!url) {
         auto respawned = co_await respawn_sidecar(app, sup);
-        if (!respawned) logger().warn("supervisor: respawn failed (no current url): {}", respawned.error());
+        if (!respawned)
+            logger().warn("supervisor: respawn failed (no current url): {}", respawned.error());
         co_return;
     }
     if (co_await probe_health(*url, app.timing.health.request_timeout)) {
@@ -114,7 +122,8 @@ platform::Task<void> round(const ShellHandle& app, SidecarSupervisor& sup) {
 
 } // namespace
 
-platform::Task<std::expected<void, std::string>> respawn_sidecar(const ShellHandle& app, SidecarSupervisor& sup) {
+platform::Task<std::expected<void, std::string>> respawn_sidecar(const ShellHandle& app,
+                                                                 SidecarSupervisor& sup) {
     if (auto old = sup.take_child()) (void)old->kill();
     const std::uint16_t preferred = port_of(sup.current_url());
     const std::uint16_t port = pick_free_port(preferred).value_or(preferred);
@@ -138,11 +147,14 @@ platform::Task<std::expected<void, std::string>> respawn_sidecar(const ShellHand
 
 platform::Task<void> supervisor_loop(ShellHandle app, std::shared_ptr<SidecarSupervisor> sup) {
     co_await first_phase(app, *sup);
-    for (;;) co_await round(app, *sup);
+    for (;;)
+        co_await round(app, *sup);
 }
 
-void start_supervisor(platform::Runtime& runtime, ShellHandle app, std::shared_ptr<SidecarSupervisor> sup) {
-    auto task = runtime.spawn("supervisor_loop", [app = std::move(app), sup]() { return supervisor_loop(app, sup); });
+void start_supervisor(platform::Runtime& runtime, ShellHandle app,
+                      std::shared_ptr<SidecarSupervisor> sup) {
+    auto task = runtime.spawn("supervisor_loop",
+                              [app = std::move(app), sup]() { return supervisor_loop(app, sup); });
     sup->set_supervisor_task(std::move(task));
 }
 

@@ -12,11 +12,11 @@
 #include <optional>
 #include <string>
 
+#include "core/window.h"
 #include "runtime/child_process.h"
+#include "runtime/health.h"
 #include "runtime/notifier.h"
 #include "runtime/runtime.h"
-#include "runtime/health.h"
-#include "core/window.h"
 
 namespace orvex::sidecar {
 
@@ -43,7 +43,8 @@ private:
     std::optional<platform::TaskHandle> supervisor_task_;
 };
 
-using SpawnFn = std::function<std::expected<std::shared_ptr<platform::Child>, std::string>(std::uint16_t port)>;
+using SpawnFn =
+    std::function<std::expected<std::shared_ptr<platform::Child>, std::string>(std::uint16_t port)>;
 
 struct SupervisorTiming {
     std::chrono::nanoseconds first_deadline = 45s;
@@ -65,9 +66,11 @@ inline constexpr std::uint16_t preferred_port = 9090;
 std::string base_url(std::uint16_t port);
 
 platform::Task<void> supervisor_loop(ShellHandle app, std::shared_ptr<SidecarSupervisor> sup);
-platform::Task<std::expected<void, std::string>> respawn_sidecar(const ShellHandle& app, SidecarSupervisor& sup);
+platform::Task<std::expected<void, std::string>> respawn_sidecar(const ShellHandle& app,
+                                                                 SidecarSupervisor& sup);
 
 // Spawns supervisor_loop and keeps its handle in the supervisor.
-void start_supervisor(platform::Runtime& runtime, ShellHandle app, std::shared_ptr<SidecarSupervisor> sup);
+void start_supervisor(platform::Runtime& runtime, ShellHandle app,
+                      std::shared_ptr<SidecarSupervisor> sup);
 
 } // namespace orvex::sidecar

@@ -16,7 +16,9 @@
 namespace orvex::tray {
 namespace {
 
-spdlog::logger& logger() { return log::get(log::shell); }
+spdlog::logger& logger() {
+    return log::get(log::shell);
+}
 
 // The few AppIndicator calls the tray makes, resolved from whichever library is installed.
 struct IndicatorLibrary {
@@ -41,8 +43,10 @@ std::expected<IndicatorLibrary, std::string> load_library() {
         }
         IndicatorLibrary lib;
         lib.create = reinterpret_cast<IndicatorLibrary::NewFn>(dlsym(handle, "app_indicator_new"));
-        lib.set_status = reinterpret_cast<IndicatorLibrary::SetStatusFn>(dlsym(handle, "app_indicator_set_status"));
-        lib.set_menu = reinterpret_cast<IndicatorLibrary::SetMenuFn>(dlsym(handle, "app_indicator_set_menu"));
+        lib.set_status = reinterpret_cast<IndicatorLibrary::SetStatusFn>(
+            dlsym(handle, "app_indicator_set_status"));
+        lib.set_menu =
+            reinterpret_cast<IndicatorLibrary::SetMenuFn>(dlsym(handle, "app_indicator_set_menu"));
         if (lib.create && lib.set_status && lib.set_menu) return lib; // kept loaded for the process
         errors += (errors.empty() ? "" : "; ") + std::string(name) + " lacks the indicator calls";
         dlclose(handle);
@@ -54,7 +58,9 @@ std::expected<IndicatorLibrary, std::string> load_library() {
 const IndicatorLibrary* indicator_library() {
     static const std::expected<IndicatorLibrary, std::string> lib = [] {
         auto loaded = load_library();
-        if (!loaded) logger().warn("tray unavailable: no AppIndicator library could be loaded: {}", loaded.error());
+        if (!loaded)
+            logger().warn("tray unavailable: no AppIndicator library could be loaded: {}",
+                          loaded.error());
         return loaded;
     }();
     return lib ? &*lib : nullptr;
@@ -79,8 +85,9 @@ std::expected<std::string, std::string> icon_file() {
     fs::create_directories(dir, ec);
     if (ec) return std::unexpected("could not create " + dir.string() + ": " + ec.message());
     const auto& rgba = config::icons::window_icon_rgba;
-    GdkPixbuf* pixbuf = gdk_pixbuf_new_from_data(reinterpret_cast<const guchar*>(rgba.data()), GDK_COLORSPACE_RGB,
-                                                 TRUE, 8, 32, 32, 32 * 4, nullptr, nullptr);
+    GdkPixbuf* pixbuf =
+        gdk_pixbuf_new_from_data(reinterpret_cast<const guchar*>(rgba.data()), GDK_COLORSPACE_RGB,
+                                 TRUE, 8, 32, 32, 32 * 4, nullptr, nullptr);
     const fs::path file = dir / "tray-icon.png";
     GError* error = nullptr;
     const gboolean saved = gdk_pixbuf_save(pixbuf, file.c_str(), "png", &error, nullptr);
@@ -103,8 +110,9 @@ void on_item_activate(GtkMenuItem* item, gpointer data) {
 GtkWidget* build_menu(Tray* tray) {
     GtkWidget* menu = gtk_menu_new();
     for (const MenuEntry& entry : menu_entries) {
-        GtkWidget* item = entry.separator ? gtk_separator_menu_item_new()
-                                          : gtk_menu_item_new_with_label(std::string(entry.label).c_str());
+        GtkWidget* item = entry.separator
+                              ? gtk_separator_menu_item_new()
+                              : gtk_menu_item_new_with_label(std::string(entry.label).c_str());
         if (!entry.separator) {
             // The ids are string literals, so the pointer stays valid.
             g_object_set_data(G_OBJECT(item), item_id_key, const_cast<char*>(entry.id.data()));
@@ -116,15 +124,19 @@ GtkWidget* build_menu(Tray* tray) {
     return menu;
 }
 
-platform::Task<void> update_check(platform::Runtime& runtime, std::shared_ptr<const update::UpdateSettings> settings) {
-    co_await platform::run_blocking(runtime, [settings] { run_tray_update_task(*settings, &show_info_dialog); });
+platform::Task<void> update_check(platform::Runtime& runtime,
+                                  std::shared_ptr<const update::UpdateSettings> settings) {
+    co_await platform::run_blocking(
+        runtime, [settings] { run_tray_update_task(*settings, &show_info_dialog); });
 }
 
 } // namespace
 
 std::expected<void, std::string> install_tray(const void* owner, TrayActions actions) {
     if (trays().contains(owner)) {
-        logger().info("build_tray: tray '{}' already exists \u2014 skipping rebuild to avoid duplicate icon", tray_id);
+        logger().info(
+            "build_tray: tray '{}' already exists \u2014 skipping rebuild to avoid duplicate icon",
+            tray_id);
         return {};
     }
     const IndicatorLibrary* lib = indicator_library();
@@ -133,11 +145,13 @@ std::expected<void, std::string> install_tray(const void* owner, TrayActions act
     if (!icon) return std::unexpected(icon.error());
     auto* tray = new Tray{nullptr, std::move(actions)};
     GtkWidget* menu = build_menu(tray);
-    tray->indicator = lib->create(std::string(tray_id).c_str(), icon->c_str(), category_application_status);
+    tray->indicator =
+        lib->create(std::string(tray_id).c_str(), icon->c_str(), category_application_status);
     if (!tray->indicator) {
         gtk_widget_destroy(menu);
         delete tray;
-        return std::unexpected(std::string("could not create the tray icon '") + std::string(tray_id) + "'");
+        return std::unexpected(std::string("could not create the tray icon '") +
+                               std::string(tray_id) + "'");
     }
     lib->set_menu(tray->indicator, GTK_MENU(menu));
     lib->set_status(tray->indicator, status_active);
@@ -150,7 +164,8 @@ void hide_tray_of(const void* owner) {
     if (found == trays().end()) return;
     const IndicatorLibrary* lib = indicator_library();
     if (!lib || !G_IS_OBJECT(found->second->indicator)) {
-        logger().warn("hide_tray: set_visible(false) failed: {}", "the tray icon is no longer valid");
+        logger().warn("hide_tray: set_visible(false) failed: {}",
+                      "the tray icon is no longer valid");
         return;
     }
     lib->set_status(found->second->indicator, status_passive);
@@ -163,8 +178,8 @@ void* tray_indicator(const void* owner) {
 
 void show_info_dialog(std::string title, std::string message) {
     platform::post_to_ui([title = std::move(title), message = std::move(message)] {
-        GtkWidget* dialog =
-            gtk_message_dialog_new(nullptr, GtkDialogFlags{}, GTK_MESSAGE_INFO, GTK_BUTTONS_OK, "%s", message.c_str());
+        GtkWidget* dialog = gtk_message_dialog_new(nullptr, GtkDialogFlags{}, GTK_MESSAGE_INFO,
+                                                   GTK_BUTTONS_OK, "%s", message.c_str());
         gtk_window_set_title(GTK_WINDOW(dialog), title.c_str());
         g_signal_connect_swapped(dialog, "response", G_CALLBACK(gtk_widget_destroy), dialog);
         gtk_widget_show(dialog);
@@ -176,19 +191,23 @@ std::expected<void, std::string> build_tray(platform::Application& app,
                                             update::UpdateSettings settings) {
     auto shared_settings = std::make_shared<const update::UpdateSettings>(std::move(settings));
     TrayActions actions{
-        .open_main_window = [&app, sup] { bring_main_window_forward(*app.window("main"), *sup->kick); },
+        .open_main_window = [&app,
+                             sup] { bring_main_window_forward(*app.window("main"), *sup->kick); },
         // Blocking work: the check may download for minutes, and the runtime's few threads keep
         // the supervisor's probes on time.
         .spawn_update_check =
             [&app, shared_settings] {
-                app.runtime().spawn("tray_update_check",
-                                    [&app, shared_settings] { return update_check(app.runtime(), shared_settings); });
+                app.runtime().spawn("tray_update_check", [&app, shared_settings] {
+                    return update_check(app.runtime(), shared_settings);
+                });
             },
         .request_exit = [&app](int code) { app.request_exit(code); },
     };
     return install_tray(&app, std::move(actions));
 }
 
-void hide_tray(platform::Application& app) { hide_tray_of(&app); }
+void hide_tray(platform::Application& app) {
+    hide_tray_of(&app);
+}
 
 } // namespace orvex::tray

@@ -4,27 +4,25 @@
 #include <variant>
 
 #include "core/logging.h"
-#include "runtime/notifier.h"
 #include "core/window.h"
+#include "runtime/notifier.h"
 
 namespace orvex::tray {
 namespace {
 
-spdlog::logger& logger() { return log::get(log::shell); }
+spdlog::logger& logger() {
+    return log::get(log::shell);
+}
 
 // A window request that throws must not keep the next one from being tried.
-template <class Fn>
-void ignoring_failure(Fn&& fn) {
+template <class Fn> void ignoring_failure(Fn&& fn) {
     try {
         fn();
     } catch (const std::exception&) {
     }
 }
 
-template <class... Ts>
-struct Overloaded : Ts... {
-    using Ts::operator()...;
-};
+template <class... Ts> struct Overloaded : Ts... { using Ts::operator()...; };
 
 } // namespace
 

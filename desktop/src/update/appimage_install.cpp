@@ -28,33 +28,43 @@ struct ArchiveDeleter {
     void operator()(archive* a) const { archive_read_free(a); }
 };
 
-bool is_gzip(std::span<const unsigned char> bytes) { return bytes.size() >= 2 && bytes[0] == 0x1f && bytes[1] == 0x8b; }
+bool is_gzip(std::span<const unsigned char> bytes) {
+    return bytes.size() >= 2 && bytes[0] == 0x1f && bytes[1] == 0x8b;
+}
 
 // The first regular file named *.AppImage in a gzip-compressed tar archive.
-std::expected<std::vector<unsigned char>, std::string> appimage_from_archive(std::span<const unsigned char> package) {
+std::expected<std::vector<unsigned char>, std::string>
+appimage_from_archive(std::span<const unsigned char> package) {
     std::unique_ptr<archive, ArchiveDeleter> a(archive_read_new());
     archive_read_support_filter_gzip(a.get());
     archive_read_support_format_tar(a.get());
     if (archive_read_open_memory(a.get(), package.data(), package.size()) != ARCHIVE_OK)
-        return std::unexpected(fmt::format("the update archive cannot be read: {}", archive_error_string(a.get())));
+        return std::unexpected(
+            fmt::format("the update archive cannot be read: {}", archive_error_string(a.get())));
     archive_entry* entry = nullptr;
     int rc = ARCHIVE_OK;
     while ((rc = archive_read_next_header(a.get(), &entry)) == ARCHIVE_OK) {
-        const std::string_view name = archive_entry_pathname(entry) ? archive_entry_pathname(entry) : "";
+        const std::string_view name =
+            archive_entry_pathname(entry) ? archive_entry_pathname(entry) : "";
         if (archive_entry_filetype(entry) != AE_IFREG || !name.ends_with(".AppImage")) continue;
         std::vector<unsigned char> data;
         std::array<unsigned char, 65536> buf{};
         la_ssize_t n = 0;
-        while ((n = archive_read_data(a.get(), buf.data(), buf.size())) > 0) data.insert(data.end(), buf.begin(), buf.begin() + n);
-        if (n < 0) return std::unexpected(fmt::format("the update archive cannot be read: {}", archive_error_string(a.get())));
+        while ((n = archive_read_data(a.get(), buf.data(), buf.size())) > 0)
+            data.insert(data.end(), buf.begin(), buf.begin() + n);
+        if (n < 0)
+            return std::unexpected(fmt::format("the update archive cannot be read: {}",
+                                               archive_error_string(a.get())));
         return data;
     }
     if (rc != ARCHIVE_EOF)
-        return std::unexpected(fmt::format("the update archive cannot be read: {}", archive_error_string(a.get())));
+        return std::unexpected(
+            fmt::format("the update archive cannot be read: {}", archive_error_string(a.get())));
     return std::unexpected("the update archive holds no AppImage");
 }
 
-std::expected<void, std::string> write_new_file(const fs::path& file, std::span<const unsigned char> bytes, mode_t mode) {
+std::expected<void, std::string> write_new_file(const fs::path& file,
+                                                std::span<const unsigned char> bytes, mode_t mode) {
     const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) return std::unexpected(os_error("cannot create", file));
     std::size_t done = 0;
@@ -79,7 +89,8 @@ std::expected<void, std::string> write_new_file(const fs::path& file, std::span<
 
 } // namespace
 
-std::expected<void, std::string> install_appimage(const fs::path& appimage, std::span<const unsigned char> package) {
+std::expected<void, std::string> install_appimage(const fs::path& appimage,
+                                                  std::span<const unsigned char> package) {
     std::vector<unsigned char> unpacked;
     if (is_gzip(package)) {
         auto inner = appimage_from_archive(package);
@@ -88,10 +99,13 @@ std::expected<void, std::string> install_appimage(const fs::path& appimage, std:
         package = unpacked;
     }
     struct stat current {};
-    if (::stat(appimage.c_str(), &current) != 0) return std::unexpected(os_error("cannot find the running AppImage", appimage));
+    if (::stat(appimage.c_str(), &current) != 0)
+        return std::unexpected(os_error("cannot find the running AppImage", appimage));
     // A directory beside the AppImage is on its mount point, so the final rename is atomic.
     std::string pattern = (appimage.parent_path() / ".orvex-update-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) return std::unexpected(os_error("cannot create a temporary directory in", appimage.parent_path()));
+    if (::mkdtemp(pattern.data()) == nullptr)
+        return std::unexpected(
+            os_error("cannot create a temporary directory in", appimage.parent_path()));
     const fs::path tmp_dir = pattern;
     const fs::path staged = tmp_dir / appimage.filename();
     auto result = write_new_file(staged, package, current.st_mode & 07777);

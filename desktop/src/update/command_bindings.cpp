@@ -16,12 +16,15 @@ platform::CommandResult as_json(CommandResult result) {
 }
 
 // The coroutine keeps its arguments in its frame: nothing it uses lives in a caller's lambda.
-platform::Task<void> answer(platform::Runtime& runtime, Body body, std::shared_ptr<const UpdateSettings> settings,
+platform::Task<void> answer(platform::Runtime& runtime, Body body,
+                            std::shared_ptr<const UpdateSettings> settings,
                             platform::CommandReply reply) {
-    reply(co_await platform::run_blocking(runtime, [body, settings] { return as_json(body(*settings)); }));
+    reply(co_await platform::run_blocking(runtime,
+                                          [body, settings] { return as_json(body(*settings)); }));
 }
 
-platform::CommandHandler blocking(const char* name, Body body, std::shared_ptr<const UpdateSettings> settings,
+platform::CommandHandler blocking(const char* name, Body body,
+                                  std::shared_ptr<const UpdateSettings> settings,
                                   platform::Runtime& runtime) {
     return [name, body, settings, &runtime](nlohmann::json, platform::CommandReply reply) {
         runtime.spawn(name, [body, settings, &runtime, reply = std::move(reply)] {
@@ -32,11 +35,15 @@ platform::CommandHandler blocking(const char* name, Body body, std::shared_ptr<c
 
 } // namespace
 
-void add_update_commands(platform::CommandTable& table, UpdateSettings settings, platform::Runtime& runtime) {
+void add_update_commands(platform::CommandTable& table, UpdateSettings settings,
+                         platform::Runtime& runtime) {
     auto shared = std::make_shared<const UpdateSettings>(std::move(settings));
-    table["orvex_check_update"] = blocking("orvex_check_update", &orvex_check_update, shared, runtime);
-    table["orvex_install_update"] = blocking("orvex_install_update", &orvex_install_update, shared, runtime);
-    table["orvex_update_guard_status"] = blocking("orvex_update_guard_status", &orvex_update_guard_status, shared, runtime);
+    table["orvex_check_update"] =
+        blocking("orvex_check_update", &orvex_check_update, shared, runtime);
+    table["orvex_install_update"] =
+        blocking("orvex_install_update", &orvex_install_update, shared, runtime);
+    table["orvex_update_guard_status"] =
+        blocking("orvex_update_guard_status", &orvex_update_guard_status, shared, runtime);
 }
 
 } // namespace orvex::update

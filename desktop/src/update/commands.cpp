@@ -26,9 +26,13 @@ std::string canonical_version(std::string_view version) {
 
 } // namespace
 
-CommandResult orvex_check_update(const UpdateSettings& settings) { return run_flow(settings, false); }
+CommandResult orvex_check_update(const UpdateSettings& settings) {
+    return run_flow(settings, false);
+}
 
-CommandResult orvex_install_update(const UpdateSettings& settings) { return run_flow(settings, true); }
+CommandResult orvex_install_update(const UpdateSettings& settings) {
+    return run_flow(settings, true);
+}
 
 CommandResult orvex_update_guard_status(const UpdateSettings& settings) {
     return status_json(read_guard_status(settings, now_millis()));
@@ -42,7 +46,8 @@ std::size_t count_attempts_in_window(std::string_view attempts_file_text, u128 n
     const u128 cutoff = now > attempt_window_ms ? now - attempt_window_ms : 0;
     std::size_t count = 0;
     for (const auto& element : *attempts) {
-        // Non-negative integers parse as unsigned; negatives, fractions and values beyond 64 bits do not.
+        // Non-negative integers parse as unsigned; negatives, fractions and values beyond 64 bits
+        // do not.
         if (element.is_number_unsigned() && u128{element.get<std::uint64_t>()} >= cutoff) ++count;
     }
     return count;
@@ -54,7 +59,8 @@ UpdateGuardStatus read_guard_status(const UpdateSettings& settings, u128 now) {
     status.last_installed_version = last_installed_version(settings.guard_dir);
     std::ifstream in(settings.guard_dir / attempts_file_name, std::ios::binary);
     if (in) {
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string text((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
         status.attempts_in_window = count_attempts_in_window(text, now);
     }
     status.window_seconds = attempt_window_ms / 1000;
@@ -66,8 +72,9 @@ UpdateGuardStatus read_guard_status(const UpdateSettings& settings, u128 now) {
 std::string status_json(const UpdateGuardStatus& status) {
     nlohmann::ordered_json j;
     j["running_version"] = status.running_version;
-    j["last_installed_version"] = status.last_installed_version ? nlohmann::ordered_json(*status.last_installed_version)
-                                                                : nlohmann::ordered_json(nullptr);
+    j["last_installed_version"] = status.last_installed_version
+                                      ? nlohmann::ordered_json(*status.last_installed_version)
+                                      : nlohmann::ordered_json(nullptr);
     j["attempts_in_window"] = status.attempts_in_window;
     j["window_seconds"] = status.window_seconds;
     j["max_attempts"] = status.max_attempts;

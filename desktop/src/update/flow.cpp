@@ -4,11 +4,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "config/build_stamp.h"
 #include "config/app_config.h"
-#include "update/guard.h"
+#include "config/build_stamp.h"
 #include "core/logging.h"
 #include "core/paths.h"
+#include "update/guard.h"
 #include "update/updater.h"
 
 namespace orvex::update {
@@ -17,7 +17,8 @@ namespace fs = std::filesystem;
 namespace {
 
 fs::path running_appimage() {
-    if (const char* appimage = std::getenv("APPIMAGE"); appimage != nullptr && *appimage != '\0') return appimage;
+    if (const char* appimage = std::getenv("APPIMAGE"); appimage != nullptr && *appimage != '\0')
+        return appimage;
     std::error_code ec;
     auto exe = fs::read_symlink("/proc/self/exe", ec);
     return ec ? fs::path{} : exe;
@@ -37,9 +38,10 @@ UpdateSettings default_update_settings() {
     return s;
 }
 
-std::expected<GuardedUpdateOutcome, std::string> run_guarded_update_check(const UpdateSettings& settings, bool install) {
-    auto updater = Updater::create(
-        {settings.endpoints, settings.pubkey, settings.running_version, settings.bundle_kind, settings.appimage_path});
+std::expected<GuardedUpdateOutcome, std::string>
+run_guarded_update_check(const UpdateSettings& settings, bool install) {
+    auto updater = Updater::create({settings.endpoints, settings.pubkey, settings.running_version,
+                                    settings.bundle_kind, settings.appimage_path});
     if (!updater) return std::unexpected("updater unavailable: " + updater.error());
     const std::string& running = updater->current_version();
 
@@ -50,14 +52,16 @@ std::expected<GuardedUpdateOutcome, std::string> run_guarded_update_check(const 
     auto& log = orvex::log::get(orvex::log::shell);
     log.info("updater: running={} advertised={}", running, update.version);
 
-    if (auto admitted = check_before_install(settings.guard_dir, update.version, running); !admitted) {
+    if (auto admitted = check_before_install(settings.guard_dir, update.version, running);
+        !admitted) {
         return BlockedByGuard{admitted.error().message()};
     }
     if (!install) return UpdateInstalled{running, update.version};
 
     auto package = updater->download(update);
     if (!package) return std::unexpected("download/install failed: " + package.error());
-    if (auto ok = updater->install(*package); !ok) return std::unexpected("download/install failed: " + ok.error());
+    if (auto ok = updater->install(*package); !ok)
+        return std::unexpected("download/install failed: " + ok.error());
     log.info("updater: install completed, app will restart from {} to {}", running, update.version);
     return UpdateInstalled{running, update.version};
 }

@@ -40,9 +40,11 @@ struct BlockedByGuard {
 using GuardedUpdateOutcome = std::variant<NoUpdate, UpdateInstalled, BlockedByGuard>;
 
 // Errors: "updater unavailable: …", "update check failed: …", "download/install failed: …".
-std::expected<GuardedUpdateOutcome, std::string> run_guarded_update_check(const UpdateSettings& settings, bool install);
+std::expected<GuardedUpdateOutcome, std::string>
+run_guarded_update_check(const UpdateSettings& settings, bool install);
 
-// {"kind":"no_update"}, {"kind":"update_installed","from":…,"to":…}, {"kind":"blocked_by_guard","message":…}
+// {"kind":"no_update"}, {"kind":"update_installed","from":…,"to":…},
+// {"kind":"blocked_by_guard","message":…}
 std::string outcome_json(const GuardedUpdateOutcome& outcome);
 
 } // namespace orvex::update

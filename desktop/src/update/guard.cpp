@@ -22,8 +22,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-UpdateGuardError io_error(const std::error_code& ec) { return {GuardIoError{ec.message()}}; }
-UpdateGuardError io_error_from_errno() { return io_error(std::error_code(errno, std::generic_category())); }
+UpdateGuardError io_error(const std::error_code& ec) {
+    return {GuardIoError{ec.message()}};
+}
+UpdateGuardError io_error_from_errno() {
+    return io_error(std::error_code(errno, std::generic_category()));
+}
 
 std::optional<std::string> read_text(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -69,14 +73,19 @@ std::mutex& attempts_mutex() {
 std::string UpdateGuardError::message() const {
     struct Visitor {
         std::string operator()(const TooManyAttempts& e) const {
-            return fmt::format("Auto-update has failed {} times in the last {} minutes. Please download the "
-                               "latest build manually from {}",
-                               e.count, attempt_window_ms / 60'000, e.releases_page);
+            return fmt::format(
+                "Auto-update has failed {} times in the last {} minutes. Please download the "
+                "latest build manually from {}",
+                e.count, attempt_window_ms / 60'000, e.releases_page);
         }
         std::string operator()(const AlreadyInstalled& e) const {
-            return fmt::format("Version {} is already installed — refusing to reinstall (this would loop).", e.version);
+            return fmt::format(
+                "Version {} is already installed — refusing to reinstall (this would loop).",
+                e.version);
         }
-        std::string operator()(const GuardIoError& e) const { return fmt::format("Update guard I/O error: {}", e.error); }
+        std::string operator()(const GuardIoError& e) const {
+            return fmt::format("Update guard I/O error: {}", e.error);
+        }
     };
     return std::visit(Visitor{}, reason);
 }
@@ -122,7 +131,8 @@ std::optional<std::string> last_installed_version(const fs::path& dir) {
     return std::string(trim_whitespace(*text));
 }
 
-bool is_version_already_installed(const fs::path& dir, std::string_view advertised, std::string_view running) {
+bool is_version_already_installed(const fs::path& dir, std::string_view advertised,
+                                  std::string_view running) {
     const std::string_view offered = trim_whitespace(advertised);
     if (offered.empty()) return false;
     const std::string offered_core = normalize(offered);
@@ -131,19 +141,20 @@ bool is_version_already_installed(const fs::path& dir, std::string_view advertis
     return recorded && normalize(*recorded) == offered_core;
 }
 
-GuardResult check_before_install(const fs::path& dir, std::string_view advertised, std::string_view running,
-                                 u128 now) {
+GuardResult check_before_install(const fs::path& dir, std::string_view advertised,
+                                 std::string_view running, u128 now) {
     if (is_version_already_installed(dir, advertised, running)) {
         return std::unexpected(UpdateGuardError{AlreadyInstalled{std::string(advertised)}});
     }
     if (compare_versions(advertised, running) == VersionOrder::less) {
-        return std::unexpected(
-            UpdateGuardError{AlreadyInstalled{fmt::format("running {} > advertised {}", running, advertised)}});
+        return std::unexpected(UpdateGuardError{
+            AlreadyInstalled{fmt::format("running {} > advertised {}", running, advertised)}});
     }
     return begin_attempt(dir, now);
 }
 
-GuardResult check_before_install(const fs::path& dir, std::string_view advertised, std::string_view running) {
+GuardResult check_before_install(const fs::path& dir, std::string_view advertised,
+                                 std::string_view running) {
     return check_before_install(dir, advertised, running, now_millis());
 }
 

@@ -34,7 +34,8 @@ std::size_t append_body(char* data, std::size_t size, std::size_t count, void* u
 }
 
 void apply_ca_settings(CURL* curl) {
-    if (const char* file = std::getenv("SSL_CERT_FILE")) curl_easy_setopt(curl, CURLOPT_CAINFO, file);
+    if (const char* file = std::getenv("SSL_CERT_FILE"))
+        curl_easy_setopt(curl, CURLOPT_CAINFO, file);
     if (const char* dir = std::getenv("SSL_CERT_DIR")) curl_easy_setopt(curl, CURLOPT_CAPATH, dir);
 }
 
@@ -80,10 +81,22 @@ std::expected<HttpResponse, std::string> curl_get(const HttpRequest& request) {
 
 std::string status_text(long status) {
     static const std::pair<long, const char*> reasons[] = {
-        {200, "OK"}, {204, "No Content"}, {301, "Moved Permanently"}, {302, "Found"}, {304, "Not Modified"},
-        {400, "Bad Request"}, {401, "Unauthorized"}, {403, "Forbidden"}, {404, "Not Found"}, {408, "Request Timeout"},
-        {410, "Gone"}, {429, "Too Many Requests"}, {500, "Internal Server Error"}, {502, "Bad Gateway"},
-        {503, "Service Unavailable"}, {504, "Gateway Timeout"},
+        {200, "OK"},
+        {204, "No Content"},
+        {301, "Moved Permanently"},
+        {302, "Found"},
+        {304, "Not Modified"},
+        {400, "Bad Request"},
+        {401, "Unauthorized"},
+        {403, "Forbidden"},
+        {404, "Not Found"},
+        {408, "Request Timeout"},
+        {410, "Gone"},
+        {429, "Too Many Requests"},
+        {500, "Internal Server Error"},
+        {502, "Bad Gateway"},
+        {503, "Service Unavailable"},
+        {504, "Gateway Timeout"},
     };
     for (const auto& [code, reason] : reasons) {
         if (code == status) return fmt::format("{} {}", status, reason);
@@ -96,7 +109,8 @@ std::expected<std::string, std::string> url_scheme(std::string_view url) {
     std::unique_ptr<CURLU, UrlDeleter> handle(curl_url());
     if (!handle) return std::unexpected("out of memory");
     const std::string text(url);
-    if (const CURLUcode rc = curl_url_set(handle.get(), CURLUPART_URL, text.c_str(), CURLU_NON_SUPPORT_SCHEME);
+    if (const CURLUcode rc =
+            curl_url_set(handle.get(), CURLUPART_URL, text.c_str(), CURLU_NON_SUPPORT_SCHEME);
         rc != CURLUE_OK) {
         return std::unexpected(curl_url_strerror(rc));
     }

@@ -25,7 +25,8 @@ struct Elevation {
 Elevation current_elevation();
 
 // dpkg -i / rpm -U of `package`, wrapped for elevation. Empty for other kinds.
-std::vector<std::string> system_install_command(BundleKind kind, const std::filesystem::path& package,
+std::vector<std::string> system_install_command(BundleKind kind,
+                                                const std::filesystem::path& package,
                                                 const Elevation& elevation);
 
 // The new AppImage (bare, or the one inside a .tar.gz) replaces `appimage` in one rename from
@@ -34,10 +35,13 @@ std::expected<void, std::string> install_appimage(const std::filesystem::path& a
                                                   std::span<const unsigned char> package);
 
 // Writes the package to a temporary file and runs the package manager on it.
-std::expected<void, std::string> install_system_package(BundleKind kind, std::span<const unsigned char> package,
+std::expected<void, std::string> install_system_package(BundleKind kind,
+                                                        std::span<const unsigned char> package,
                                                         const Elevation& elevation);
 
-std::expected<void, std::string> install_package(BundleKind kind, const std::filesystem::path& appimage,
-                                                 std::span<const unsigned char> package, const Elevation& elevation);
+std::expected<void, std::string> install_package(BundleKind kind,
+                                                 const std::filesystem::path& appimage,
+                                                 std::span<const unsigned char> package,
+                                                 const Elevation& elevation);
 
 } // namespace orvex::update

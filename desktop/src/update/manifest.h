@@ -31,7 +31,8 @@ struct Manifest {
 std::expected<Manifest, std::string> parse_manifest(std::string_view body);
 
 // "linux-x86_64-deb" then "linux-x86_64" (the first only for a known bundle kind).
-std::expected<PackageEntry, std::string> choose_package(const Manifest& manifest, std::string_view os,
-                                                        std::string_view arch, std::string_view bundle_kind);
+std::expected<PackageEntry, std::string> choose_package(const Manifest& manifest,
+                                                        std::string_view os, std::string_view arch,
+                                                        std::string_view bundle_kind);
 
 } // namespace orvex::update

@@ -33,11 +33,13 @@ std::expected<MinisignPublicKey, std::string> decode_public_key(std::string_view
 // The four-line signature file.
 std::expected<MinisignSignature, std::string> parse_signature(std::string_view file_text);
 
-std::expected<void, std::string> verify_signature(std::span<const unsigned char> data, const MinisignPublicKey& key,
+std::expected<void, std::string> verify_signature(std::span<const unsigned char> data,
+                                                  const MinisignPublicKey& key,
                                                   const MinisignSignature& sig);
 
 // Verifies `data` against a base64-encoded signature file with a base64-encoded public-key file.
-std::expected<void, std::string> verify_package(std::span<const unsigned char> data, std::string_view signature_base64,
+std::expected<void, std::string> verify_package(std::span<const unsigned char> data,
+                                                std::string_view signature_base64,
                                                 std::string_view pubkey_base64);
 
 // Standard base64 without line breaks; nothing when the text is not exactly that.

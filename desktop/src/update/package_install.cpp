@@ -35,11 +35,15 @@ bool on_path(std::string_view program) {
     return false;
 }
 
-std::string_view bytes_view(std::span<const unsigned char> b) { return {reinterpret_cast<const char*>(b.data()), b.size()}; }
+std::string_view bytes_view(std::span<const unsigned char> b) {
+    return {reinterpret_cast<const char*>(b.data()), b.size()};
+}
 
-std::expected<void, std::string> check_format(BundleKind kind, std::span<const unsigned char> package) {
+std::expected<void, std::string> check_format(BundleKind kind,
+                                              std::span<const unsigned char> package) {
     const std::string_view bytes = bytes_view(package);
-    if (kind == BundleKind::deb && !(bytes.starts_with("!<arch>\n") && bytes.substr(8, 13) == "debian-binary"))
+    if (kind == BundleKind::deb &&
+        !(bytes.starts_with("!<arch>\n") && bytes.substr(8, 13) == "debian-binary"))
         return std::unexpected("the update package is not a Debian package");
     if (kind == BundleKind::rpm && !bytes.starts_with("\xED\xAB\xEE\xDB"))
         return std::unexpected("the update package is not an RPM package");
@@ -49,18 +53,23 @@ std::expected<void, std::string> check_format(BundleKind kind, std::span<const u
 // Runs the command and waits for it; its output goes where ours goes.
 std::expected<void, std::string> run_and_wait(const std::vector<std::string>& argv) {
     std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    for (const auto& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     pid_t pid = 0;
-    if (const int rc = ::posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ); rc != 0)
+    if (const int rc = ::posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ);
+        rc != 0)
         return std::unexpected(fmt::format("cannot start `{}`: {}", argv[0], std::strerror(rc)));
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) return std::unexpected(fmt::format("cannot wait for `{}`: {}", argv[0], std::strerror(errno)));
+        if (errno != EINTR)
+            return std::unexpected(
+                fmt::format("cannot wait for `{}`: {}", argv[0], std::strerror(errno)));
     }
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return {};
-    const std::string how = WIFEXITED(status) ? fmt::format("exited with status {}", WEXITSTATUS(status))
-                                              : fmt::format("was stopped by signal {}", WTERMSIG(status));
+    const std::string how = WIFEXITED(status)
+                                ? fmt::format("exited with status {}", WEXITSTATUS(status))
+                                : fmt::format("was stopped by signal {}", WTERMSIG(status));
     return std::unexpected(fmt::format("`{}` {}", fmt::join(argv, " "), how));
 }
 
@@ -78,29 +87,40 @@ Elevation current_elevation() {
     return {::geteuid() == 0, on_path("pkexec"), askpass != nullptr && *askpass != '\0'};
 }
 
-std::vector<std::string> system_install_command(BundleKind kind, const fs::path& package, const Elevation& elevation) {
+std::vector<std::string> system_install_command(BundleKind kind, const fs::path& package,
+                                                const Elevation& elevation) {
     std::vector<std::string> command;
-    if (kind == BundleKind::deb) command = {"dpkg", "-i", package.string()};
-    else if (kind == BundleKind::rpm) command = {"rpm", "-U", package.string()};
-    else return {};
+    if (kind == BundleKind::deb)
+        command = {"dpkg", "-i", package.string()};
+    else if (kind == BundleKind::rpm)
+        command = {"rpm", "-U", package.string()};
+    else
+        return {};
     if (elevation.is_root) return command;
-    if (elevation.has_pkexec) command.insert(command.begin(), "pkexec");
-    else if (elevation.has_askpass) command.insert(command.begin(), {"sudo", "-A"});
-    else command.insert(command.begin(), "sudo");
+    if (elevation.has_pkexec)
+        command.insert(command.begin(), "pkexec");
+    else if (elevation.has_askpass)
+        command.insert(command.begin(), {"sudo", "-A"});
+    else
+        command.insert(command.begin(), "sudo");
     return command;
 }
 
-std::expected<void, std::string> install_system_package(BundleKind kind, std::span<const unsigned char> package,
+std::expected<void, std::string> install_system_package(BundleKind kind,
+                                                        std::span<const unsigned char> package,
                                                         const Elevation& elevation) {
     if (auto ok = check_format(kind, package); !ok) return ok;
     std::string pattern = (fs::temp_directory_path() / "orvex-update-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) return std::unexpected(fmt::format("cannot create a temporary directory: {}", std::strerror(errno)));
+    if (::mkdtemp(pattern.data()) == nullptr)
+        return std::unexpected(
+            fmt::format("cannot create a temporary directory: {}", std::strerror(errno)));
     const fs::path dir = pattern;
     const fs::path file = dir / (kind == BundleKind::deb ? "update.deb" : "update.rpm");
     std::expected<void, std::string> result;
     {
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(package.data()), static_cast<std::streamsize>(package.size()));
+        out.write(reinterpret_cast<const char*>(package.data()),
+                  static_cast<std::streamsize>(package.size()));
         out.close();
         if (!out) result = std::unexpected(fmt::format("cannot write {}", orvex::quoted(file)));
     }
@@ -111,10 +131,12 @@ std::expected<void, std::string> install_system_package(BundleKind kind, std::sp
 }
 
 std::expected<void, std::string> install_package(BundleKind kind, const fs::path& appimage,
-                                                 std::span<const unsigned char> package, const Elevation& elevation) {
+                                                 std::span<const unsigned char> package,
+                                                 const Elevation& elevation) {
     switch (kind) {
     case BundleKind::appimage:
-        if (appimage.empty()) return std::unexpected("the running AppImage is not known (APPIMAGE is not set)");
+        if (appimage.empty())
+            return std::unexpected("the running AppImage is not known (APPIMAGE is not set)");
         return install_appimage(appimage, package);
     case BundleKind::deb:
     case BundleKind::rpm:
@@ -122,7 +144,8 @@ std::expected<void, std::string> install_package(BundleKind kind, const fs::path
     case BundleKind::unknown:
         break;
     }
-    return std::unexpected("this copy was not installed from a package that can be updated (unknown bundle kind)");
+    return std::unexpected(
+        "this copy was not installed from a package that can be updated (unknown bundle kind)");
 }
 
 } // namespace orvex::update

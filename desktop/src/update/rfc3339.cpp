@@ -14,14 +14,17 @@ public:
     std::expected<int, std::string> number(int digits, std::string_view what) {
         int value = 0;
         for (int i = 0; i < digits; ++i) {
-            if (s_.empty() || s_[0] < '0' || s_[0] > '9') return std::unexpected("expected the " + std::string(what) + " as " + std::to_string(digits) + " digits");
+            if (s_.empty() || s_[0] < '0' || s_[0] > '9')
+                return std::unexpected("expected the " + std::string(what) + " as " +
+                                       std::to_string(digits) + " digits");
             value = value * 10 + (s_[0] - '0');
             s_.remove_prefix(1);
         }
         return value;
     }
     std::expected<void, std::string> expect(std::string_view options, std::string_view what) {
-        if (s_.empty() || options.find(s_[0]) == std::string_view::npos) return std::unexpected("expected " + std::string(what));
+        if (s_.empty() || options.find(s_[0]) == std::string_view::npos)
+            return std::unexpected("expected " + std::string(what));
         s_.remove_prefix(1);
         return {};
     }
@@ -30,7 +33,9 @@ private:
     std::string_view s_;
 };
 
-bool is_leap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+bool is_leap(int y) {
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
 
 int days_in_month(int y, int m) {
     constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -38,11 +43,12 @@ int days_in_month(int y, int m) {
 }
 
 std::expected<void, std::string> in_range(int value, int lo, int hi, std::string_view what) {
-    if (value < lo || value > hi) return std::unexpected("the " + std::string(what) + " is out of range");
+    if (value < lo || value > hi)
+        return std::unexpected("the " + std::string(what) + " is out of range");
     return {};
 }
 
-#define TRY(expr)                                                                                                     \
+#define TRY(expr)                                                                                  \
     if (auto r_ = (expr); !r_) return std::unexpected(r_.error())
 
 std::expected<void, std::string> check_offset(Cursor& c) {
@@ -88,8 +94,10 @@ std::expected<void, std::string> check_rfc3339(std::string_view text) {
     TRY(in_range(*second, 0, 60, "second")); // 60: a leap second
     if (c.peek() == '.') {
         c.skip();
-        if (c.peek() < '0' || c.peek() > '9') return std::unexpected("expected digits after the decimal point");
-        while (c.peek() >= '0' && c.peek() <= '9') c.skip();
+        if (c.peek() < '0' || c.peek() > '9')
+            return std::unexpected("expected digits after the decimal point");
+        while (c.peek() >= '0' && c.peek() <= '9')
+            c.skip();
     }
     TRY(check_offset(c));
     if (!c.at_end()) return std::unexpected("unexpected characters after the time zone offset");

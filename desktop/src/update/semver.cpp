@@ -6,46 +6,61 @@
 namespace orvex::update {
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
 bool is_ident_char(char c) {
     return is_digit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-';
 }
-bool all_digits(std::string_view s) { return std::ranges::all_of(s, is_digit); }
+bool all_digits(std::string_view s) {
+    return std::ranges::all_of(s, is_digit);
+}
 
 // One numeric component, consuming it from the front of `s`.
 std::expected<std::uint64_t, std::string> take_number(std::string_view& s, std::string_view what) {
     std::size_t n = 0;
-    while (n < s.size() && is_digit(s[n])) ++n;
+    while (n < s.size() && is_digit(s[n]))
+        ++n;
     if (n == 0) {
-        if (s.empty()) return std::unexpected("unexpected end of input while parsing " + std::string(what));
-        return std::unexpected("unexpected character '" + std::string(1, s[0]) + "' while parsing " + std::string(what));
+        if (s.empty())
+            return std::unexpected("unexpected end of input while parsing " + std::string(what));
+        return std::unexpected("unexpected character '" + std::string(1, s[0]) +
+                               "' while parsing " + std::string(what));
     }
-    if (n > 1 && s[0] == '0') return std::unexpected("invalid leading zero in " + std::string(what));
+    if (n > 1 && s[0] == '0')
+        return std::unexpected("invalid leading zero in " + std::string(what));
     std::uint64_t value = 0;
     const auto [end, ec] = std::from_chars(s.data(), s.data() + n, value);
-    if (ec != std::errc{}) return std::unexpected("value of " + std::string(what) + " exceeds the 64-bit range");
+    if (ec != std::errc{})
+        return std::unexpected("value of " + std::string(what) + " exceeds the 64-bit range");
     s.remove_prefix(n);
     return value;
 }
 
 std::expected<void, std::string> take_dot(std::string_view& s, std::string_view after) {
     if (s.empty()) return std::unexpected("unexpected end of input after " + std::string(after));
-    if (s[0] != '.') return std::unexpected("unexpected character '" + std::string(1, s[0]) + "' after " + std::string(after));
+    if (s[0] != '.')
+        return std::unexpected("unexpected character '" + std::string(1, s[0]) + "' after " +
+                               std::string(after));
     s.remove_prefix(1);
     return {};
 }
 
-// Dot-separated identifiers of [0-9A-Za-z-], none empty; numeric pre-release ones without leading zeros.
+// Dot-separated identifiers of [0-9A-Za-z-], none empty; numeric pre-release ones without leading
+// zeros.
 std::expected<void, std::string> check_identifiers(std::string_view s, bool pre_release) {
     const std::string_view what = pre_release ? "pre-release identifier" : "build metadata";
     for (;;) {
         const auto dot = s.find('.');
         const std::string_view ident = s.substr(0, dot);
-        if (ident.empty()) return std::unexpected("empty identifier segment in " + std::string(what));
+        if (ident.empty())
+            return std::unexpected("empty identifier segment in " + std::string(what));
         if (!std::ranges::all_of(ident, is_ident_char))
-            return std::unexpected("unexpected character in " + std::string(what) + " '" + std::string(ident) + "'");
+            return std::unexpected("unexpected character in " + std::string(what) + " '" +
+                                   std::string(ident) + "'");
         if (pre_release && ident.size() > 1 && ident[0] == '0' && all_digits(ident))
-            return std::unexpected("invalid leading zero in pre-release identifier '" + std::string(ident) + "'");
+            return std::unexpected("invalid leading zero in pre-release identifier '" +
+                                   std::string(ident) + "'");
         if (dot == std::string_view::npos) return {};
         s.remove_prefix(dot + 1);
     }
@@ -80,7 +95,8 @@ std::strong_ordering compare_identifiers(std::string_view a, std::string_view b)
 } // namespace
 
 std::string SemVer::to_string() const {
-    std::string s = std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(patch);
+    std::string s =
+        std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(patch);
     if (!pre.empty()) s += "-" + pre;
     if (!build.empty()) s += "+" + build;
     return s;
@@ -90,7 +106,8 @@ std::strong_ordering operator<=>(const SemVer& a, const SemVer& b) {
     if (auto c = a.major <=> b.major; c != 0) return c;
     if (auto c = a.minor <=> b.minor; c != 0) return c;
     if (auto c = a.patch <=> b.patch; c != 0) return c;
-    if (a.pre.empty() != b.pre.empty()) return a.pre.empty() ? std::strong_ordering::greater : std::strong_ordering::less;
+    if (a.pre.empty() != b.pre.empty())
+        return a.pre.empty() ? std::strong_ordering::greater : std::strong_ordering::less;
     if (auto c = compare_identifiers(a.pre, b.pre); c != 0) return c;
     return compare_identifiers(a.build, b.build);
 }
@@ -112,9 +129,12 @@ std::expected<SemVer, std::string> parse_semver(std::string_view text) {
     v.patch = *patch;
     const auto plus = s.find('+');
     std::string_view pre = s.substr(0, plus);
-    const std::string_view build = plus == std::string_view::npos ? std::string_view{} : s.substr(plus + 1);
+    const std::string_view build =
+        plus == std::string_view::npos ? std::string_view{} : s.substr(plus + 1);
     if (!pre.empty()) {
-        if (pre[0] != '-') return std::unexpected("unexpected character '" + std::string(1, pre[0]) + "' after patch version number");
+        if (pre[0] != '-')
+            return std::unexpected("unexpected character '" + std::string(1, pre[0]) +
+                                   "' after patch version number");
         pre.remove_prefix(1);
         if (auto ok = check_identifiers(pre, true); !ok) return std::unexpected(ok.error());
         v.pre = std::string(pre);

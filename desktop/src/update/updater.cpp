@@ -2,8 +2,8 @@
 
 #include <fmt/format.h>
 
-#include "update/installer.h"
 #include "core/logging.h"
+#include "update/installer.h"
 #include "update/minisign.h"
 
 namespace orvex::update {
@@ -13,17 +13,22 @@ constexpr std::string_view os_name = "linux";
 constexpr std::string_view log_target = "orvex_platform::updater";
 
 void replace_all(std::string& text, std::string_view what, std::string_view with) {
-    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size())) {
+    for (auto at = text.find(what); at != std::string::npos;
+         at = text.find(what, at + with.size())) {
         text.replace(at, what.size(), with);
     }
 }
 
-std::expected<void, std::string> check_endpoint(std::string_view endpoint, std::string_view substituted) {
+std::expected<void, std::string> check_endpoint(std::string_view endpoint,
+                                                std::string_view substituted) {
     auto scheme = url_scheme(substituted);
-    if (!scheme) return std::unexpected(fmt::format("the update endpoint `{}` is not a valid address: {}", endpoint, scheme.error()));
+    if (!scheme)
+        return std::unexpected(fmt::format("the update endpoint `{}` is not a valid address: {}",
+                                           endpoint, scheme.error()));
     if (*scheme != "https") {
         return std::unexpected(fmt::format(
-            "the update endpoint `{}` does not use https, and insecure transport is not allowed", endpoint));
+            "the update endpoint `{}` does not use https, and insecure transport is not allowed",
+            endpoint));
     }
     return {};
 }
@@ -44,11 +49,14 @@ std::string_view current_arch() {
 #endif
 }
 
-std::string substitute_placeholders(std::string_view endpoint, std::string_view current_version, std::string_view arch,
-                                    std::string_view bundle_kind) {
+std::string substitute_placeholders(std::string_view endpoint, std::string_view current_version,
+                                    std::string_view arch, std::string_view bundle_kind) {
     std::string url(endpoint);
     const std::pair<std::string_view, std::string_view> values[] = {
-        {"current_version", current_version}, {"target", os_name}, {"arch", arch}, {"bundle_type", bundle_kind}};
+        {"current_version", current_version},
+        {"target", os_name},
+        {"arch", arch},
+        {"bundle_type", bundle_kind}};
     for (const auto& [name, value] : values) {
         replace_all(url, fmt::format("{{{{{}}}}}", name), value);
         replace_all(url, fmt::format("%7B%7B{}%7D%7D", name), value);
@@ -58,23 +66,27 @@ std::string substitute_placeholders(std::string_view endpoint, std::string_view 
 }
 
 Updater::Updater(UpdaterConfig config, HttpGet http, SemVer current)
-    : config_(std::move(config)), http_(std::move(http)), current_(std::move(current)), current_text_(current_.to_string()) {}
+    : config_(std::move(config)), http_(std::move(http)), current_(std::move(current)),
+      current_text_(current_.to_string()) {}
 
 std::expected<Updater, std::string> Updater::create(UpdaterConfig config, HttpGet http) {
     auto current = parse_semver(config.current_version);
     if (!current) {
-        return std::unexpected(
-            fmt::format("the current version `{}` is not a semantic version: {}", config.current_version, current.error()));
+        return std::unexpected(fmt::format("the current version `{}` is not a semantic version: {}",
+                                           config.current_version, current.error()));
     }
     if (config.endpoints.empty()) return std::unexpected("no update endpoints are configured");
     for (const auto& endpoint : config.endpoints) {
-        const auto url = substitute_placeholders(endpoint, current->to_string(), current_arch(), config.bundle_kind);
+        const auto url = substitute_placeholders(endpoint, current->to_string(), current_arch(),
+                                                 config.bundle_kind);
         if (auto ok = check_endpoint(endpoint, url); !ok) return std::unexpected(ok.error());
     }
     return Updater(std::move(config), std::move(http), std::move(*current));
 }
 
-std::string Updater::user_agent() const { return "kestravane-orvex-desktop-updater/" + current_text_; }
+std::string Updater::user_agent() const {
+    return "kestravane-orvex-desktop-updater/" + current_text_;
+}
 
 std::expected<std::optional<OfferedUpdate>, std::string> Updater::check() const {
     ensure_ca_environment();
@@ -82,7 +94,8 @@ std::expected<std::optional<OfferedUpdate>, std::string> Updater::check() const 
     std::optional<std::string> last_error;
     std::optional<Manifest> manifest;
     for (const auto& endpoint : config_.endpoints) {
-        const auto url = substitute_placeholders(endpoint, current_text_, current_arch(), config_.bundle_kind);
+        const auto url =
+            substitute_placeholders(endpoint, current_text_, current_arch(), config_.bundle_kind);
         auto response = http_({url, "application/json", user_agent()});
         if (!response) {
             log.error("update endpoint request failed: {}", response.error());
@@ -106,19 +119,24 @@ std::expected<std::optional<OfferedUpdate>, std::string> Updater::check() const 
         manifest = std::move(*parsed);
         break;
     }
-    if (!manifest) return std::unexpected(last_error.value_or("Could not fetch a valid release JSON from the remote"));
+    if (!manifest)
+        return std::unexpected(
+            last_error.value_or("Could not fetch a valid release JSON from the remote"));
     if (!(manifest->version > current_)) return std::nullopt;
     auto package = choose_package(*manifest, os_name, current_arch(), config_.bundle_kind);
     if (!package) return std::unexpected(package.error());
-    return OfferedUpdate{manifest->version.to_string(), package->url, package->signature, std::move(*manifest)};
+    return OfferedUpdate{manifest->version.to_string(), package->url, package->signature,
+                         std::move(*manifest)};
 }
 
-std::expected<std::vector<unsigned char>, std::string> Updater::download(const OfferedUpdate& update) const {
+std::expected<std::vector<unsigned char>, std::string>
+Updater::download(const OfferedUpdate& update) const {
     ensure_ca_environment();
     auto response = http_({update.download_url, "application/octet-stream", user_agent()});
     if (!response) return std::unexpected(response.error());
     if (response->status < 200 || response->status > 299) {
-        return std::unexpected("Download request failed with status: " + status_text(response->status));
+        return std::unexpected("Download request failed with status: " +
+                               status_text(response->status));
     }
     std::vector<unsigned char> bytes(response->body.begin(), response->body.end());
     if (auto ok = verify_package(bytes, update.signature, config_.pubkey); !ok) {
@@ -128,7 +146,8 @@ std::expected<std::vector<unsigned char>, std::string> Updater::download(const O
 }
 
 std::expected<void, std::string> Updater::install(std::span<const unsigned char> package) const {
-    return install_package(parse_bundle_kind(config_.bundle_kind), config_.appimage_path, package, current_elevation());
+    return install_package(parse_bundle_kind(config_.bundle_kind), config_.appimage_path, package,
+                           current_elevation());
 }
 
 } // namespace orvex::update

@@ -17,10 +17,11 @@
 namespace orvex::update {
 
 struct UpdaterConfig {
-    std::vector<std::string> endpoints; // https, tried in order; placeholders {{current_version}} ...
-    std::string pubkey;                 // base64 of a minisign public-key file
-    std::string current_version;        // a semantic version
-    std::string bundle_kind;            // deb, rpm, appimage or unknown
+    std::vector<std::string>
+        endpoints;               // https, tried in order; placeholders {{current_version}} ...
+    std::string pubkey;          // base64 of a minisign public-key file
+    std::string current_version; // a semantic version
+    std::string bundle_kind;     // deb, rpm, appimage or unknown
     std::filesystem::path appimage_path; // the running AppImage, for that kind
 };
 
@@ -42,7 +43,8 @@ class Updater {
 public:
     // Fails without endpoints, with an endpoint that is not https, or with a current version
     // that is not a semantic version.
-    static std::expected<Updater, std::string> create(UpdaterConfig config, HttpGet http = curl_get);
+    static std::expected<Updater, std::string> create(UpdaterConfig config,
+                                                      HttpGet http = curl_get);
 
     const std::string& current_version() const { return current_text_; }
 
@@ -50,7 +52,8 @@ public:
     std::expected<std::optional<OfferedUpdate>, std::string> check() const;
 
     // The package bytes, verified against the update's signature with the configured key.
-    std::expected<std::vector<unsigned char>, std::string> download(const OfferedUpdate& update) const;
+    std::expected<std::vector<unsigned char>, std::string>
+    download(const OfferedUpdate& update) const;
 
     std::expected<void, std::string> install(std::span<const unsigned char> package) const;
 

@@ -10,8 +10,20 @@ namespace {
 
 bool is_white_space(char32_t c) {
     switch (c) {
-    case U'\t': case U'\n': case U'\v': case U'\f': case U'\r': case U' ':
-    case 0x85: case 0xA0: case 0x1680: case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000:
+    case U'\t':
+    case U'\n':
+    case U'\v':
+    case U'\f':
+    case U'\r':
+    case U' ':
+    case 0x85:
+    case 0xA0:
+    case 0x1680:
+    case 0x2028:
+    case 0x2029:
+    case 0x202F:
+    case 0x205F:
+    case 0x3000:
         return true;
     default:
         return c >= 0x2000 && c <= 0x200A;
@@ -31,7 +43,8 @@ char32_t decode(std::string_view seq) {
     const auto lead = static_cast<unsigned char>(seq[0]);
     if (seq.size() == 1) return lead;
     char32_t c = lead & (0x7Fu >> seq.size());
-    for (std::size_t i = 1; i < seq.size(); ++i) c = (c << 6) | (static_cast<unsigned char>(seq[i]) & 0x3Fu);
+    for (std::size_t i = 1; i < seq.size(); ++i)
+        c = (c << 6) | (static_cast<unsigned char>(seq[i]) & 0x3Fu);
     return c;
 }
 
@@ -65,7 +78,8 @@ std::vector<std::string_view> split_dots(std::string_view s) {
 std::optional<std::vector<std::uint64_t>> numeric_components(std::string_view normalized) {
     std::vector<std::uint64_t> numbers;
     for (std::string_view piece : split_dots(normalized)) {
-        if (piece.empty() || !std::ranges::all_of(piece, [](char c) { return c >= '0' && c <= '9'; }))
+        if (piece.empty() ||
+            !std::ranges::all_of(piece, [](char c) { return c >= '0' && c <= '9'; }))
             return std::nullopt;
         std::uint64_t value = 0;
         const auto [end, ec] = std::from_chars(piece.data(), piece.data() + piece.size(), value);

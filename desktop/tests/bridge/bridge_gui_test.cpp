@@ -10,12 +10,12 @@
 #include <nlohmann/json.hpp>
 #include <webkit2/webkit2.h>
 
-#include "platform/scheme.h"
 #include "loopback_server.h"
 #include "platform/bridge.h"
+#include "platform/commands.h"
 #include "platform/opener.h"
 #include "platform/save_dialog.h"
-#include "platform/commands.h"
+#include "platform/scheme.h"
 
 namespace orvex::bundle {
 const Table& fixture_console();
@@ -26,7 +26,8 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-bool run_until(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(30)) {
+bool run_until(const std::function<bool()>& done,
+               std::chrono::seconds limit = std::chrono::seconds(30)) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
@@ -41,19 +42,24 @@ public:
     Window() {
         context_ = webkit_web_context_new_ephemeral();
         orvex::bundle::register_scheme(context_, orvex::bundle::fixture_console());
-        view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, nullptr));
+        view_ =
+            WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, nullptr));
         static orvex::platform::Runtime runtime(1);
         auto table = orvex::platform::command_table(runtime);
         // Served, but in no permission: the check must stop it before it is reached.
-        table.emplace("orvex_update_guard_status", [](json, orvex::platform::CommandReply reply) { reply(json::object()); });
+        table.emplace("orvex_update_guard_status",
+                      [](json, orvex::platform::CommandReply reply) { reply(json::object()); });
         orvex::bridge::install(view_, "main", std::move(table));
         window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
         gtk_window_set_default_size(GTK_WINDOW(window_), 800, 600);
         gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
         gtk_widget_show_all(window_);
-        g_signal_connect(view_, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent e, gpointer self) {
-                             if (e == WEBKIT_LOAD_FINISHED) static_cast<Window*>(self)->loaded_ = true;
-                         }), this);
+        g_signal_connect(view_, "load-changed",
+                         G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent e, gpointer self) {
+                             if (e == WEBKIT_LOAD_FINISHED)
+                                 static_cast<Window*>(self)->loaded_ = true;
+                         }),
+                         this);
     }
     ~Window() {
         gtk_widget_destroy(window_);
@@ -77,7 +83,8 @@ public:
             +[](GObject* source, GAsyncResult* result, gpointer data) {
                 auto* o = static_cast<Outcome*>(data);
                 GError* error = nullptr;
-                JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error);
+                JSCValue* value = webkit_web_view_call_async_javascript_function_finish(
+                    WEBKIT_WEB_VIEW(source), result, &error);
                 if (value) {
                     gchar* text = jsc_value_to_json(value, 0);
                     o->text = text ? text : "undefined";
@@ -96,8 +103,10 @@ public:
 
     // {"ok":true,"value":...} or {"ok":false,"error":"..."} of one invoke in the top page.
     json invoke(const std::string& command, const json& args = json::object()) {
-        const auto text = run("return window.__DESKTOP_INTERNALS__.invoke(" + json(command).dump() + ", " + args.dump() +
-                              ").then(value => ({ok: true, value}), error => ({ok: false, error: String(error)}));");
+        const auto text = run(
+            "return window.__DESKTOP_INTERNALS__.invoke(" + json(command).dump() + ", " +
+            args.dump() +
+            ").then(value => ({ok: true, value}), error => ({ok: false, error: String(error)}));");
         return json::parse(text, nullptr, false);
     }
 
@@ -108,21 +117,27 @@ private:
     bool loaded_ = false;
 };
 
-json ok(const json& value) { return {{"ok", true}, {"value", value}}; }
-json refused(const std::string& command) { return {{"ok", false}, {"error", "Command " + command + " not allowed by ACL"}}; }
+json ok(const json& value) {
+    return {{"ok", true}, {"value", value}};
+}
+json refused(const std::string& command) {
+    return {{"ok", false}, {"error", "Command " + command + " not allowed by ACL"}};
+}
 
 class BridgeInWebView : public ::testing::Test {
 protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() / ("orvex-bridge-gui-" + std::to_string(::getpid()));
         fs::create_directories(dir_);
-        orvex::platform::set_save_dialog([this](orvex::platform::SaveDialogRequest r, orvex::platform::SaveDialogAnswer answer) {
-            answer(dir_ / r.proposed_name);
-        });
-        orvex::platform::set_uri_launcher([this](const std::string& uri) -> std::expected<void, std::string> {
-            opened_.push_back(uri);
-            return {};
-        });
+        orvex::platform::set_save_dialog(
+            [this](orvex::platform::SaveDialogRequest r, orvex::platform::SaveDialogAnswer answer) {
+                answer(dir_ / r.proposed_name);
+            });
+        orvex::platform::set_uri_launcher(
+            [this](const std::string& uri) -> std::expected<void, std::string> {
+                opened_.push_back(uri);
+                return {};
+            });
     }
     void TearDown() override {
         orvex::platform::set_save_dialog({});
@@ -150,7 +165,8 @@ TEST_F(BridgeInWebView, SchemePageSavesAndIsRefusedTheGuardStatus) {
     EXPECT_EQ(w.invoke("orvex_open_url", {{"url", "https://example.com/"}}),
               json({{"ok", false}, {"error", "Command orvex_open_url not found"}}));
     EXPECT_EQ(w.invoke("plugin:app|version"), ok("2.7.9"));
-    EXPECT_EQ(w.invoke("plugin:window|set_title", {{"title", "x"}}), refused("plugin:window|set_title"));
+    EXPECT_EQ(w.invoke("plugin:window|set_title", {{"title", "x"}}),
+              refused("plugin:window|set_title"));
 }
 
 TEST_F(BridgeInWebView, SchemePagePolicyIsEnforced) {
@@ -173,18 +189,21 @@ TEST_F(BridgeInWebView, LoopbackPageSavesAndAnIframeFromAnotherPortIsRefused) {
         window.__DESKTOP_INTERNALS__.invoke('orvex_save_file', {defaultName: 'frame.json', content: 'x'})
           .then(v => parent.postMessage({ok: true, value: v}, '*'), e => parent.postMessage({ok: false, error: String(e)}, '*'));
         </script>)"}});
-    LoopbackServer pages("127.0.0.1", {{"/console/page.html", "<!doctype html><script>addEventListener('message', e => "
-                                                              "{ window.__frame = e.data; });</script><iframe src=\"" +
-                                                                  frames.url("/frame.html") + "\"></iframe>"}});
+    LoopbackServer pages("127.0.0.1", {{"/console/page.html",
+                                        "<!doctype html><script>addEventListener('message', e => "
+                                        "{ window.__frame = e.data; });</script><iframe src=\"" +
+                                            frames.url("/frame.html") + "\"></iframe>"}});
     Window w;
     w.load(pages.url("/console/page.html"));
     EXPECT_EQ(w.invoke("orvex_save_file", save_args), ok((dir_ / "flowone.json").string()));
     EXPECT_EQ(w.invoke("orvex_update_guard_status"), refused("orvex_update_guard_status"));
-    const auto frame = w.run("return new Promise(r => { const t = setInterval(() => { if (window.__frame) "
-                             "{ clearInterval(t); r(window.__frame); } }, 20); });");
+    const auto frame =
+        w.run("return new Promise(r => { const t = setInterval(() => { if (window.__frame) "
+              "{ clearInterval(t); r(window.__frame); } }, 20); });");
     EXPECT_EQ(json::parse(frame, nullptr, false), refused("orvex_save_file"));
     EXPECT_FALSE(fs::exists(dir_ / "frame.json"));
-    EXPECT_EQ(w.run("return fetch('desktop://localhost/robots.txt').then(r => r.text(), e => 'failed: ' + e);"),
+    EXPECT_EQ(w.run("return fetch('desktop://localhost/robots.txt').then(r => r.text(), e => "
+                    "'failed: ' + e);"),
               "\"Disallow: /\\n\"");
 }
 
@@ -192,16 +211,20 @@ TEST_F(BridgeInWebView, PageFromAnotherAddressCanCallNothing) {
     LoopbackServer other("127.0.0.2", {{"/page.html", "<!doctype html><p>elsewhere</p>"}});
     Window w;
     w.load(other.url("/page.html"));
-    for (const auto* command : {"orvex_save_file", "plugin:app|version", "plugin:event|listen", "orvex_open_url"})
+    for (const auto* command :
+         {"orvex_save_file", "plugin:app|version", "plugin:event|listen", "orvex_open_url"})
         EXPECT_EQ(w.invoke(command, save_args), refused(command)) << command;
     EXPECT_TRUE(fs::is_empty(dir_));
-    EXPECT_EQ(w.run("return fetch('desktop://localhost/robots.txt').then(r => 'read', e => 'refused');"), "\"refused\"");
+    EXPECT_EQ(
+        w.run("return fetch('desktop://localhost/robots.txt').then(r => 'read', e => 'refused');"),
+        "\"refused\"");
 }
 
 TEST_F(BridgeInWebView, OpenerAndEventFacilities) {
     Window w;
     w.load("desktop://localhost/");
-    EXPECT_EQ(w.invoke("plugin:opener|open_url", {{"url", "https://kestravane.com/docs"}}), ok(nullptr));
+    EXPECT_EQ(w.invoke("plugin:opener|open_url", {{"url", "https://kestravane.com/docs"}}),
+              ok(nullptr));
     EXPECT_EQ(w.invoke("plugin:opener|open_url", {{"url", "file:///etc/passwd"}}),
               json({{"ok", false}, {"error", "Not allowed to open url file:///etc/passwd"}}));
     EXPECT_EQ(opened_, std::vector<std::string>{"https://kestravane.com/docs"});
@@ -215,7 +238,8 @@ TEST_F(BridgeInWebView, OpenerAndEventFacilities) {
     EXPECT_EQ(parsed.value("event", ""), "orvex-deep-link") << event;
     EXPECT_EQ(parsed.value("payload", ""), "orvex://agents/a%201") << event;
     EXPECT_EQ(w.invoke("orvex_save_file", {{"defaultName", 1}}).value("ok", true), false);
-    EXPECT_EQ(w.run("return window.__DESKTOP_INTERNALS__.invoke('x', {f: () => 1, n: 1n}).then(() => 'resolved', e => String(e));")
+    EXPECT_EQ(w.run("return window.__DESKTOP_INTERNALS__.invoke('x', {f: () => 1, n: 1n}).then(() "
+                    "=> 'resolved', e => String(e));")
                   .substr(0, 20),
               "\"invoke x: the argum");
 }

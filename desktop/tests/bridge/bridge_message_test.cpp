@@ -7,14 +7,16 @@ namespace {
 using orvex::bridge::decode_call;
 
 TEST(BridgeMessage, DecodesACall) {
-    const auto call = decode_call(R"({"cmd":"orvex_save_file","args":{"defaultName":"a.json","content":""},)"
-                                  R"("url":"http://127.0.0.1:9090/","top":true})");
+    const auto call =
+        decode_call(R"({"cmd":"orvex_save_file","args":{"defaultName":"a.json","content":""},)"
+                    R"("url":"http://127.0.0.1:9090/","top":true})");
     ASSERT_TRUE(call) << call.error();
     EXPECT_EQ(call->command, "orvex_save_file");
     EXPECT_EQ(call->args["defaultName"], "a.json");
     EXPECT_EQ(call->url, "http://127.0.0.1:9090/");
     EXPECT_TRUE(call->top_frame);
-    const auto no_args = decode_call(R"({"cmd":"plugin:app|version","url":"desktop://localhost/","top":false})");
+    const auto no_args =
+        decode_call(R"({"cmd":"plugin:app|version","url":"desktop://localhost/","top":false})");
     ASSERT_TRUE(no_args);
     EXPECT_TRUE(no_args->args.is_object());
     EXPECT_FALSE(no_args->top_frame);
@@ -32,8 +34,10 @@ TEST(BridgeMessage, RejectsMalformedMessages) {
         {R"({"cmd":7,"url":"x","top":true})", "malformed bridge message: no command name"},
         {R"({"cmd":"a","top":true})", "malformed bridge message: no calling frame"},
         {R"({"cmd":"a","url":"x","top":"yes"})", "malformed bridge message: no calling frame"},
-        {R"({"cmd":"a","url":"x","top":true,"args":[1]})", "invalid args for command `a`: expected an object"},
-        {R"({"cmd":"a","url":"x","top":true,"args":"s"})", "invalid args for command `a`: expected an object"},
+        {R"({"cmd":"a","url":"x","top":true,"args":[1]})",
+         "invalid args for command `a`: expected an object"},
+        {R"({"cmd":"a","url":"x","top":true,"args":"s"})",
+         "invalid args for command `a`: expected an object"},
     };
     for (const auto& c : cases) {
         const auto call = decode_call(c.message);

@@ -6,10 +6,11 @@ namespace {
 
 using orvex::config::CallSite;
 
-bool allowed(std::string_view window, std::string_view url, std::string_view command, bool top = true,
-             std::string_view top_url = {}) {
+bool allowed(std::string_view window, std::string_view url, std::string_view command,
+             bool top = true, std::string_view top_url = {}) {
     return orvex::config::is_allowed(orvex::config::default_capability(),
-                                     CallSite{window, url, top, top_url.empty() ? url : top_url}, command);
+                                     CallSite{window, url, top, top_url.empty() ? url : top_url},
+                                     command);
 }
 
 TEST(Capability, OriginsWindowsAndCommands) {
@@ -59,32 +60,42 @@ TEST(Capability, OriginsWindowsAndCommands) {
         {"Main", "http://127.0.0.1:9090/", "orvex_save_file", false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(allowed(c.window, c.url, c.command), c.allowed) << c.window << " " << c.url << " " << c.command;
+        EXPECT_EQ(allowed(c.window, c.url, c.command), c.allowed)
+            << c.window << " " << c.url << " " << c.command;
 }
 
 TEST(Capability, AFrameIsJudgedByItsOwnOriginAndNeverBorrowsItsParents) {
     const std::string_view top = "http://127.0.0.1:9090/pipelines";
     EXPECT_TRUE(allowed("main", "http://127.0.0.1:9090/frame.html", "orvex_save_file", false, top));
-    EXPECT_FALSE(allowed("main", "http://127.0.0.1:9091/frame.html", "orvex_save_file", false, top));
-    EXPECT_FALSE(allowed("main", "http://localhost:9090/frame.html", "orvex_save_file", false, top));
+    EXPECT_FALSE(
+        allowed("main", "http://127.0.0.1:9091/frame.html", "orvex_save_file", false, top));
+    EXPECT_FALSE(
+        allowed("main", "http://localhost:9090/frame.html", "orvex_save_file", false, top));
     EXPECT_FALSE(allowed("main", "https://example.com/", "plugin:app|version", false, top));
     EXPECT_FALSE(allowed("main", "about:srcdoc", "orvex_save_file", false, top));
     EXPECT_FALSE(allowed("main", "desktop://localhost/", "orvex_save_file", false, top));
-    EXPECT_FALSE(allowed("main", "http://127.0.0.1:9090/", "orvex_save_file", false, "https://example.com/"));
+    EXPECT_FALSE(allowed("main", "http://127.0.0.1:9090/", "orvex_save_file", false,
+                         "https://example.com/"));
 }
 
 TEST(Capability, RefusalTexts) {
-    EXPECT_EQ(orvex::config::refused_text("orvex_update_guard_status"), "Command orvex_update_guard_status not allowed by ACL");
+    EXPECT_EQ(orvex::config::refused_text("orvex_update_guard_status"),
+              "Command orvex_update_guard_status not allowed by ACL");
     EXPECT_EQ(orvex::config::not_found_text("orvex_open_url"), "Command orvex_open_url not found");
 }
 
 TEST(Capability, SchemeNamesTheViewsOriginOnlyForTrustedPages) {
     const auto& cap = orvex::config::default_capability();
-    EXPECT_EQ(orvex::config::scheme_cors_origin(cap, "http://127.0.0.1:41234/pipelines"), "http://127.0.0.1:41234");
-    EXPECT_EQ(orvex::config::scheme_cors_origin(cap, "http://localhost:9090/"), "http://localhost:9090");
-    EXPECT_EQ(orvex::config::scheme_cors_origin(cap, "desktop://localhost/index.html"), "desktop://localhost");
-    EXPECT_EQ(orvex::config::scheme_cors_origin(cap, "https://example.com/"), "desktop://localhost");
-    EXPECT_EQ(orvex::config::scheme_cors_origin(cap, "http://localhost:9090@evil.example/"), "desktop://localhost");
+    EXPECT_EQ(orvex::config::scheme_cors_origin(cap, "http://127.0.0.1:41234/pipelines"),
+              "http://127.0.0.1:41234");
+    EXPECT_EQ(orvex::config::scheme_cors_origin(cap, "http://localhost:9090/"),
+              "http://localhost:9090");
+    EXPECT_EQ(orvex::config::scheme_cors_origin(cap, "desktop://localhost/index.html"),
+              "desktop://localhost");
+    EXPECT_EQ(orvex::config::scheme_cors_origin(cap, "https://example.com/"),
+              "desktop://localhost");
+    EXPECT_EQ(orvex::config::scheme_cors_origin(cap, "http://localhost:9090@evil.example/"),
+              "desktop://localhost");
     EXPECT_EQ(orvex::config::scheme_cors_origin(cap, ""), "desktop://localhost");
 }
 
@@ -103,11 +114,16 @@ TEST(Opener, ScopeAllowsWebMailAndPhoneAddressesOnly) {
         std::string_view url;
         bool opener, shell;
     } cases[] = {
-        {"https://kestravane.com/docs", true, true}, {"http://example.com", true, true},
-        {"mailto:ops@example.com", true, true},      {"tel:+4930123", true, false},
-        {"tel:0301234", true, true},                 {"file:///etc/passwd", false, false},
-        {"javascript:alert(1)", false, false},       {"ftp://example.com", false, false},
-        {"HTTPS://example.com", false, false},       {"https://", true, false},
+        {"https://kestravane.com/docs", true, true},
+        {"http://example.com", true, true},
+        {"mailto:ops@example.com", true, true},
+        {"tel:+4930123", true, false},
+        {"tel:0301234", true, true},
+        {"file:///etc/passwd", false, false},
+        {"javascript:alert(1)", false, false},
+        {"ftp://example.com", false, false},
+        {"HTTPS://example.com", false, false},
+        {"https://", true, false},
         {"", false, false},
     };
     for (const auto& c : cases) {

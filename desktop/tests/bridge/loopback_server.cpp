@@ -15,7 +15,8 @@ LoopbackServer::LoopbackServer(std::string address, std::map<std::string, std::s
     addr.sin_family = AF_INET;
     addr.sin_port = 0;
     if (listener_ < 0 || ::inet_pton(AF_INET, address_.c_str(), &addr.sin_addr) != 1 ||
-        ::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(listener_, 16) != 0)
+        ::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+        ::listen(listener_, 16) != 0)
         throw std::runtime_error("cannot listen on " + address_);
     socklen_t len = sizeof addr;
     ::getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len);
@@ -58,9 +59,10 @@ void LoopbackServer::answer(int client) {
     std::string path = request.substr(start, request.find(' ', start) - start);
     const auto page = pages_.find(path);
     const std::string body = page == pages_.end() ? "not found" : page->second;
-    const std::string head = std::string(page == pages_.end() ? "HTTP/1.1 404 Not Found" : "HTTP/1.1 200 OK") +
-                             "\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " + std::to_string(body.size()) +
-                             "\r\nConnection: close\r\n\r\n";
+    const std::string head =
+        std::string(page == pages_.end() ? "HTTP/1.1 404 Not Found" : "HTTP/1.1 200 OK") +
+        "\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " +
+        std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n";
     const std::string response = head + body;
     std::size_t sent = 0;
     while (sent < response.size()) {

@@ -32,14 +32,16 @@ TEST(SaveName, RemovesSeparatorsAndNulOnly) {
         {"flow", "flow"},
         {"caf\xC3\xA9.json", "caf\xC3\xA9.json"},
     };
-    for (const auto& c : cases) EXPECT_EQ(orvex::platform::proposed_save_name(c.in), c.out) << c.in;
+    for (const auto& c : cases)
+        EXPECT_EQ(orvex::platform::proposed_save_name(c.in), c.out) << c.in;
 }
 
 class SaveFile : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("orvex-save-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = fs::temp_directory_path() /
+               ("orvex-save-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir_);
     }
     void TearDown() override {
@@ -49,13 +51,16 @@ protected:
 
     // Runs the command with a dialog that answers `chosen` (or drops the answer) and waits.
     CommandResult save(nlohmann::json args, std::function<void(SaveDialogAnswer&)> dialog) {
-        orvex::platform::set_save_dialog([this, dialog](SaveDialogRequest request, SaveDialogAnswer answer) {
-            requests_.push_back(std::move(request));
-            dialog(answer);
-        });
+        orvex::platform::set_save_dialog(
+            [this, dialog](SaveDialogRequest request, SaveDialogAnswer answer) {
+                requests_.push_back(std::move(request));
+                dialog(answer);
+            });
         auto promise = std::make_shared<std::promise<CommandResult>>();
         auto result = promise->get_future();
-        orvex::platform::save_file(runtime_, std::move(args), [promise](CommandResult r) { promise->set_value(std::move(r)); });
+        orvex::platform::save_file(runtime_, std::move(args), [promise](CommandResult r) {
+            promise->set_value(std::move(r));
+        });
         EXPECT_EQ(result.wait_for(std::chrono::seconds(30)), std::future_status::ready);
         return result.get();
     }
@@ -73,8 +78,9 @@ protected:
 TEST_F(SaveFile, WritesTheContentToTheChosenPathAndAnswersThePath) {
     const fs::path target = dir_ / "out.json";
     std::ofstream(target) << "old content that is longer";
-    const auto result = save({{"defaultName", "my/pipe\\line.json"}, {"content", "{\n  \"nodes\": []\n}"}},
-                             [&](SaveDialogAnswer& answer) { answer(target); });
+    const auto result =
+        save({{"defaultName", "my/pipe\\line.json"}, {"content", "{\n  \"nodes\": []\n}"}},
+             [&](SaveDialogAnswer& answer) { answer(target); });
     ASSERT_TRUE(result) << result.error();
     EXPECT_EQ(*result, target.string());
     EXPECT_EQ(read(target), "{\n  \"nodes\": []\n}");
@@ -87,33 +93,39 @@ TEST_F(SaveFile, WritesTheContentToTheChosenPathAndAnswersThePath) {
 
 TEST_F(SaveFile, EmptyContentCreatesAnEmptyFile) {
     const fs::path target = dir_ / "empty.json";
-    const auto result = save({{"defaultName", "x"}, {"content", ""}}, [&](SaveDialogAnswer& answer) { answer(target); });
+    const auto result = save({{"defaultName", "x"}, {"content", ""}},
+                             [&](SaveDialogAnswer& answer) { answer(target); });
     ASSERT_TRUE(result);
     EXPECT_TRUE(fs::exists(target));
     EXPECT_EQ(fs::file_size(target), 0u);
 }
 
 TEST_F(SaveFile, CancelAnswersNullAndWritesNothing) {
-    const auto result = save({{"defaultName", "a.json"}, {"content", "x"}}, [](SaveDialogAnswer& answer) { answer(std::nullopt); });
+    const auto result = save({{"defaultName", "a.json"}, {"content", "x"}},
+                             [](SaveDialogAnswer& answer) { answer(std::nullopt); });
     ASSERT_TRUE(result);
     EXPECT_TRUE(result->is_null());
     EXPECT_TRUE(fs::is_empty(dir_));
 }
 
 TEST_F(SaveFile, ADialogThatNeverAnswersClosesTheChannel) {
-    const auto result = save({{"defaultName", "a.json"}, {"content", "x"}}, [](SaveDialogAnswer&) {});
+    const auto result =
+        save({{"defaultName", "a.json"}, {"content", "x"}}, [](SaveDialogAnswer&) {});
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error(), "save dialog channel dropped: channel closed");
 }
 
 TEST_F(SaveFile, WriteFailureNamesTheQuotedPathAndTheSystemError) {
     const fs::path missing = dir_ / "no such dir" / "a.json";
-    const auto result = save({{"defaultName", "a.json"}, {"content", "x"}}, [&](SaveDialogAnswer& answer) { answer(missing); });
+    const auto result = save({{"defaultName", "a.json"}, {"content", "x"}},
+                             [&](SaveDialogAnswer& answer) { answer(missing); });
     ASSERT_FALSE(result);
-    EXPECT_EQ(result.error(), "write \"" + missing.string() + "\" failed: No such file or directory (os error 2)");
+    EXPECT_EQ(result.error(),
+              "write \"" + missing.string() + "\" failed: No such file or directory (os error 2)");
     const auto is_dir = orvex::platform::write_text_file(dir_, "x");
     ASSERT_FALSE(is_dir);
-    EXPECT_EQ(is_dir.error(), "write \"" + dir_.string() + "\" failed: Is a directory (os error 21)");
+    EXPECT_EQ(is_dir.error(),
+              "write \"" + dir_.string() + "\" failed: Is a directory (os error 21)");
 }
 
 TEST_F(SaveFile, MissingOrMistypedArgumentsRejectWithoutADialog) {
@@ -121,10 +133,18 @@ TEST_F(SaveFile, MissingOrMistypedArgumentsRejectWithoutADialog) {
         nlohmann::json args;
         std::string error;
     } cases[] = {
-        {{{"content", "x"}}, "invalid args `defaultName` for command `orvex_save_file`: command orvex_save_file missing required key defaultName"},
-        {{{"defaultName", "a"}}, "invalid args `content` for command `orvex_save_file`: command orvex_save_file missing required key content"},
-        {{{"defaultName", 3}, {"content", "x"}}, "invalid args `defaultName` for command `orvex_save_file`: invalid type: number, expected a string"},
-        {{{"defaultName", "a"}, {"content", nullptr}}, "invalid args `content` for command `orvex_save_file`: invalid type: null, expected a string"},
+        {{{"content", "x"}},
+         "invalid args `defaultName` for command `orvex_save_file`: command orvex_save_file "
+         "missing required key defaultName"},
+        {{{"defaultName", "a"}},
+         "invalid args `content` for command `orvex_save_file`: command orvex_save_file missing "
+         "required key content"},
+        {{{"defaultName", 3}, {"content", "x"}},
+         "invalid args `defaultName` for command `orvex_save_file`: invalid type: number, expected "
+         "a string"},
+        {{{"defaultName", "a"}, {"content", nullptr}},
+         "invalid args `content` for command `orvex_save_file`: invalid type: null, expected a "
+         "string"},
     };
     for (const auto& c : cases) {
         const auto result = save(c.args, [](SaveDialogAnswer& answer) { answer(std::nullopt); });

@@ -9,7 +9,8 @@ namespace {
 using orvex::bundle::fixture_console;
 using orvex::bundle::get_asset;
 
-constexpr std::string_view policy = "default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline'";
+constexpr std::string_view policy =
+    "default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline'";
 
 std::uint64_t counter_nonce() {
     static std::uint64_t n = 1000;
@@ -23,7 +24,9 @@ std::string file_bytes(std::string_view key) {
 }
 
 // The index page as served, without its nonces (they differ per request).
-bool is_index(const std::string& bytes) { return bytes.find("has not been built into this program") != std::string::npos; }
+bool is_index(const std::string& bytes) {
+    return bytes.find("has not been built into this program") != std::string::npos;
+}
 
 TEST(AssetLookup, MapsRequestPathsToFilesWithFallbacks) {
     const struct {
@@ -55,8 +58,10 @@ TEST(AssetLookup, MapsRequestPathsToFilesWithFallbacks) {
     for (const auto& c : cases) {
         auto asset = get_asset(fixture_console(), c.path, policy, counter_nonce);
         ASSERT_TRUE(asset) << c.path;
-        if (c.served == "index") EXPECT_TRUE(is_index(asset->bytes)) << c.path;
-        else EXPECT_EQ(asset->bytes, file_bytes(c.served)) << c.path;
+        if (c.served == "index")
+            EXPECT_TRUE(is_index(asset->bytes)) << c.path;
+        else
+            EXPECT_EQ(asset->bytes, file_bytes(c.served)) << c.path;
         EXPECT_EQ(asset->mime_type, c.mime) << c.path;
     }
 }
@@ -64,7 +69,8 @@ TEST(AssetLookup, MapsRequestPathsToFilesWithFallbacks) {
 TEST(AssetLookup, FindsEveryKeyThroughThePerfectHashAndNothingElse) {
     const auto& table = fixture_console();
     ASSERT_GE(table.entries.size(), 8u);
-    for (const auto& e : table.entries) EXPECT_EQ(table.find(e.key), &e) << e.key;
+    for (const auto& e : table.entries)
+        EXPECT_EQ(table.find(e.key), &e) << e.key;
     for (std::string_view absent : {"", "/", "index.html", "/index.htm", "/assets", "/INDEX.HTML"})
         EXPECT_EQ(table.find(absent), nullptr) << absent;
 }
@@ -80,19 +86,23 @@ TEST(RequestPath, DecodesAndTrimsOneSlashEachSide) {
     const struct {
         std::string_view in, out;
     } cases[] = {
-        {"", "index.html"},          {"/", "index.html"},           {"/a/b/", "a/b"},
-        {"/a%2Fb", "a/b"},           {"/%41%42", "AB"},             {"/a%2", "a%2"},
-        {"/a%zz", "a%zz"},           {"/%FF", "\xEF\xBF\xBD"},      {"//x", "/x"},
-        {"/caf%C3%A9", "caf\xC3\xA9"}, {"/%2F", "/"},               {"/a%00b", std::string_view("a\0b", 3)},
+        {"", "index.html"}, {"/", "index.html"},
+        {"/a/b/", "a/b"},   {"/a%2Fb", "a/b"},
+        {"/%41%42", "AB"},  {"/a%2", "a%2"},
+        {"/a%zz", "a%zz"},  {"/%FF", "\xEF\xBF\xBD"},
+        {"//x", "/x"},      {"/caf%C3%A9", "caf\xC3\xA9"},
+        {"/%2F", "/"},      {"/a%00b", std::string_view("a\0b", 3)},
     };
-    for (const auto& c : cases) EXPECT_EQ(orvex::bundle::requested_path(c.in), c.out) << c.in;
+    for (const auto& c : cases)
+        EXPECT_EQ(orvex::bundle::requested_path(c.in), c.out) << c.in;
 }
 
 TEST(Brotli, RejectsTruncatedAndTrailingBytes) {
     const auto* entry = fixture_console().find("/index.html");
     ASSERT_NE(entry, nullptr);
     EXPECT_TRUE(orvex::bundle::brotli_decompress(entry->brotli));
-    EXPECT_FALSE(orvex::bundle::brotli_decompress(entry->brotli.substr(0, entry->brotli.size() / 2)));
+    EXPECT_FALSE(
+        orvex::bundle::brotli_decompress(entry->brotli.substr(0, entry->brotli.size() / 2)));
     EXPECT_FALSE(orvex::bundle::brotli_decompress(std::string(entry->brotli) + "x"));
 }
 

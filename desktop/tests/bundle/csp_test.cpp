@@ -57,15 +57,19 @@ TEST(Csp, IndexPageGetsAFreshStyleNonceAndTheInjectedScriptHashes) {
     EXPECT_EQ(first->bytes.find("__DESKTOP_"), std::string::npos);
 
     namespace s = orvex::bridge::scripts;
-    const std::vector<std::string> script{"'self'", sha256_source(s::bridge_shim), sha256_source(s::bridge_relay),
-                                          sha256_source(s::link_shell), sha256_source(s::link_opener)};
+    const std::vector<std::string> script{
+        "'self'", sha256_source(s::bridge_shim), sha256_source(s::bridge_relay),
+        sha256_source(s::link_shell), sha256_source(s::link_opener)};
     EXPECT_EQ(sources(*first->csp, "script-src"), script);
     EXPECT_NE(sources(*first->csp, "connect-src"), std::vector<std::string>{});
-    EXPECT_NE(first->csp->find("http://127.0.0.1:* http://localhost:* ws://127.0.0.1:* ws://localhost:*"), std::string::npos);
+    EXPECT_NE(
+        first->csp->find("http://127.0.0.1:* http://localhost:* ws://127.0.0.1:* ws://localhost:*"),
+        std::string::npos);
 }
 
 TEST(Csp, JavaScriptModuleHasNoPolicyHeader) {
-    const auto module = orvex::bundle::get_asset(fixture_console(), "/assets/index-Fx1a2b3c.js", policy);
+    const auto module =
+        orvex::bundle::get_asset(fixture_console(), "/assets/index-Fx1a2b3c.js", policy);
     ASSERT_TRUE(module);
     EXPECT_EQ(module->mime_type, "text/javascript");
     EXPECT_FALSE(module->csp);
@@ -76,30 +80,41 @@ TEST(Csp, PageInlineCodeIsAllowedByItsHashes) {
     ASSERT_TRUE(guide && guide->csp);
     const auto script = sources(*guide->csp, "script-src");
     const auto style = sources(*guide->csp, "style-src");
-    EXPECT_NE(std::ranges::find(script, sha256_source("document.title = 'Guide';")), script.end()) << *guide->csp;
-    EXPECT_NE(std::ranges::find(style, sha256_source("h1 { font-size: 1.5rem; }")), style.end()) << *guide->csp;
+    EXPECT_NE(std::ranges::find(script, sha256_source("document.title = 'Guide';")), script.end())
+        << *guide->csp;
+    EXPECT_NE(std::ranges::find(style, sha256_source("h1 { font-size: 1.5rem; }")), style.end())
+        << *guide->csp;
 }
 
 TEST(Csp, EveryPlaceholderGetsItsOwnNonceAndSelfIsNeverDoubled) {
-    const std::string html = "<script nonce=\"__DESKTOP_SCRIPT_NONCE__\"></script><script nonce=\"__DESKTOP_SCRIPT_NONCE__\">"
+    const std::string html = "<script nonce=\"__DESKTOP_SCRIPT_NONCE__\"></script><script "
+                             "nonce=\"__DESKTOP_SCRIPT_NONCE__\">"
                              "</script><style nonce=\"__DESKTOP_STYLE_NONCE__\"></style>";
     std::uint64_t next = 7;
-    const auto page = orvex::bundle::secure_page(html, "default-src 'self'; script-src 'self'; img-src data:", {}, {},
-                                                 [&] { return next++; });
-    EXPECT_EQ(page.html, "<script nonce=\"7\"></script><script nonce=\"8\"></script><style nonce=\"9\"></style>");
-    EXPECT_EQ(page.header, "default-src 'self'; script-src 'self' 'nonce-7' 'nonce-8'; img-src data:; "
-                           "style-src 'self' 'nonce-9'");
+    const auto page =
+        orvex::bundle::secure_page(html, "default-src 'self'; script-src 'self'; img-src data:", {},
+                                   {}, [&] { return next++; });
+    EXPECT_EQ(
+        page.html,
+        "<script nonce=\"7\"></script><script nonce=\"8\"></script><style nonce=\"9\"></style>");
+    EXPECT_EQ(page.header,
+              "default-src 'self'; script-src 'self' 'nonce-7' 'nonce-8'; img-src data:; "
+              "style-src 'self' 'nonce-9'");
 }
 
 TEST(Csp, NothingToAddLeavesThePolicyAsItIs) {
-    const auto page = orvex::bundle::secure_page("<p>plain</p>", "default-src 'self'", {}, {}, [] { return 1u; });
+    const auto page =
+        orvex::bundle::secure_page("<p>plain</p>", "default-src 'self'", {}, {}, [] { return 1u; });
     EXPECT_EQ(page.header, "default-src 'self'");
 }
 
 TEST(NonceDeathTest, AFailingRandomSourceIsFatal) {
-    EXPECT_DEATH(orvex::bundle::nonce_from([](std::span<std::uint8_t>) { return false; }), "failed to get random bytes");
+    EXPECT_DEATH(orvex::bundle::nonce_from([](std::span<std::uint8_t>) { return false; }),
+                 "failed to get random bytes");
 }
 
-TEST(Nonce, TwoNoncesFromTheSystemDiffer) { EXPECT_NE(orvex::bundle::os_nonce(), orvex::bundle::os_nonce()); }
+TEST(Nonce, TwoNoncesFromTheSystemDiffer) {
+    EXPECT_NE(orvex::bundle::os_nonce(), orvex::bundle::os_nonce());
+}
 
 } // namespace

@@ -10,15 +10,30 @@ TEST(Mime, ExtensionTable) {
     const struct {
         std::string_view path, mime;
     } cases[] = {
-        {"a.css", "text/css"},          {"a.less", "text/css"},         {"a.sass", "text/css"},
-        {"a.styl", "text/css"},         {"a.csv", "text/csv"},          {"a.html", "text/html"},
-        {"a.ico", "image/vnd.microsoft.icon"}, {"a.js", "text/javascript"}, {"a.mjs", "text/javascript"},
-        {"a.json", "application/json"}, {"a.jsonld", "application/ld+json"}, {"a.mp4", "video/mp4"},
-        {"a.bin", "application/octet-stream"}, {"a.rtf", "application/rtf"}, {"a.svg", "image/svg+xml"},
-        {"a.txt", "text/plain"},        {"a.wasm", "text/html"},        {"pipelines/list", "text/html"},
-        {"json", "application/json"},   {"a.tar.css", "text/css"},      {"a.JS", "text/html"},
+        {"a.css", "text/css"},
+        {"a.less", "text/css"},
+        {"a.sass", "text/css"},
+        {"a.styl", "text/css"},
+        {"a.csv", "text/csv"},
+        {"a.html", "text/html"},
+        {"a.ico", "image/vnd.microsoft.icon"},
+        {"a.js", "text/javascript"},
+        {"a.mjs", "text/javascript"},
+        {"a.json", "application/json"},
+        {"a.jsonld", "application/ld+json"},
+        {"a.mp4", "video/mp4"},
+        {"a.bin", "application/octet-stream"},
+        {"a.rtf", "application/rtf"},
+        {"a.svg", "image/svg+xml"},
+        {"a.txt", "text/plain"},
+        {"a.wasm", "text/html"},
+        {"pipelines/list", "text/html"},
+        {"json", "application/json"},
+        {"a.tar.css", "text/css"},
+        {"a.JS", "text/html"},
     };
-    for (const auto& c : cases) EXPECT_EQ(orvex::bundle::mime_from_extension(c.path), c.mime) << c.path;
+    for (const auto& c : cases)
+        EXPECT_EQ(orvex::bundle::mime_from_extension(c.path), c.mime) << c.path;
 }
 
 TEST(Mime, SniffedContentWinsOverTheExtensionExceptForSvg) {
@@ -45,7 +60,8 @@ TEST(Mime, SniffedContentWinsOverTheExtensionExceptForSvg) {
         {"empty.css", "", "text/css"},
         {"almost.js", "<htmlx>", "text/javascript"},
     };
-    for (const auto& c : cases) EXPECT_EQ(mime_type(c.path, c.bytes), c.mime) << c.path;
+    for (const auto& c : cases)
+        EXPECT_EQ(mime_type(c.path, c.bytes), c.mime) << c.path;
 }
 
 } // namespace

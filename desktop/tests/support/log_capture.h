@@ -39,7 +39,8 @@ public:
             if (l.find(needle) != std::string::npos) out.push_back(l);
         return out;
     }
-    bool wait_for(const std::string& needle, std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
+    bool wait_for(const std::string& needle,
+                  std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
         const auto end = std::chrono::steady_clock::now() + timeout;
         while (std::chrono::steady_clock::now() < end) {
             if (!matching(needle).empty()) return true;

@@ -10,9 +10,9 @@
 
 namespace orvex::testing {
 
-template <class T>
-T run_task(platform::Runtime& runtime, platform::Task<T> task) {
-    return boost::asio::co_spawn(runtime.executor(), std::move(task), boost::asio::use_future).get();
+template <class T> T run_task(platform::Runtime& runtime, platform::Task<T> task) {
+    return boost::asio::co_spawn(runtime.executor(), std::move(task), boost::asio::use_future)
+        .get();
 }
 
 } // namespace orvex::testing

@@ -35,7 +35,8 @@ std::vector<GtkWidget*> menu_items(void* indicator) {
     dlclose(lib);
     if (!menu) return items;
     GList* children = gtk_container_get_children(GTK_CONTAINER(menu));
-    for (GList* l = children; l; l = l->next) items.push_back(GTK_WIDGET(l->data));
+    for (GList* l = children; l; l = l->next)
+        items.push_back(GTK_WIDGET(l->data));
     g_list_free(children);
     return items;
 }
@@ -55,7 +56,8 @@ TEST(TrayGui, BuildsOneIndicatorWithTheMenuAndHidesIt) {
     EXPECT_EQ(string_property(indicator, "id"), "main-tray");
     EXPECT_EQ(string_property(indicator, "status"), "Active");
     // The icon is the window icon, written out as a file the indicator can name.
-    GdkPixbuf* icon = gdk_pixbuf_new_from_file(string_property(indicator, "icon-name").c_str(), nullptr);
+    GdkPixbuf* icon =
+        gdk_pixbuf_new_from_file(string_property(indicator, "icon-name").c_str(), nullptr);
     ASSERT_NE(icon, nullptr) << string_property(indicator, "icon-name");
     EXPECT_EQ(gdk_pixbuf_get_width(icon), 32);
     EXPECT_EQ(gdk_pixbuf_get_height(icon), 32);
@@ -65,8 +67,9 @@ TEST(TrayGui, BuildsOneIndicatorWithTheMenuAndHidesIt) {
     ASSERT_TRUE(install_tray(&owner, actions).has_value());
     EXPECT_EQ(tray_indicator(&owner), indicator);
     EXPECT_EQ(capture->matching("already exists"),
-              std::vector<std::string>{"info kestravane_orvex_desktop_lib: build_tray: tray 'main-tray' already "
-                                       "exists \u2014 skipping rebuild to avoid duplicate icon"});
+              std::vector<std::string>{
+                  "info kestravane_orvex_desktop_lib: build_tray: tray 'main-tray' already "
+                  "exists \u2014 skipping rebuild to avoid duplicate icon"});
 
     const auto items = menu_items(indicator);
     ASSERT_EQ(items.size(), 4u);
@@ -107,7 +110,8 @@ TEST(TrayGui, TheInformationDialogShowsTitleAndTextAndClosesOnOk) {
     while (g_main_context_iteration(nullptr, FALSE)) {
     }
     toplevels = gtk_window_list_toplevels();
-    for (GList* l = toplevels; l; l = l->next) EXPECT_FALSE(GTK_IS_MESSAGE_DIALOG(l->data));
+    for (GList* l = toplevels; l; l = l->next)
+        EXPECT_FALSE(GTK_IS_MESSAGE_DIALOG(l->data));
     g_list_free(toplevels);
 }
 
@@ -130,7 +134,8 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
     if (runtime_dir) {
-        g_autofree gchar* icon_dir = g_build_filename(runtime_dir, "kestravane-orvex-desktop", nullptr);
+        g_autofree gchar* icon_dir =
+            g_build_filename(runtime_dir, "kestravane-orvex-desktop", nullptr);
         g_autofree gchar* icon = g_build_filename(icon_dir, "tray-icon.png", nullptr);
         g_remove(icon);
         g_rmdir(icon_dir);

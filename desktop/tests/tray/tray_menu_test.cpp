@@ -8,12 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include "core/window.h"
 #include "runtime/notifier.h"
 #include "runtime/runtime.h"
 #include "support/log_capture.h"
 #include "support/run_task.h"
 #include "update/guard.h"
-#include "core/window.h"
 
 namespace orvex::tray {
 namespace {
@@ -36,7 +36,9 @@ struct Recorder {
 // checked on the real menu (tray_gui_test).
 TEST(TrayMenu, EachRowDoesWhatItsLabelSays) {
     const std::map<std::string_view, std::vector<std::string>> by_label = {
-        {"Open Orvex", {"open"}}, {"Check for updates", {"spawn_update_check"}}, {"Quit Orvex", {"exit 0"}}};
+        {"Open Orvex", {"open"}},
+        {"Check for updates", {"spawn_update_check"}},
+        {"Quit Orvex", {"exit 0"}}};
     std::set<std::string_view> seen;
     for (const MenuEntry& entry : menu_entries) {
         if (entry.separator) continue;
@@ -55,12 +57,9 @@ TEST(TrayMenu, EachIdDoesItsOneThingAndOtherIdsNothing) {
         std::string_view id;
         std::vector<std::string> expected;
     } cases[] = {
-        {"open", {"open"}},
-        {"check_updates", {"spawn_update_check"}},
-        {"quit", {"exit 0"}},
-        {"", {}},
-        {"Open", {}},
-        {"Open Orvex", {}},
+        {"open", {"open"}},   {"check_updates", {"spawn_update_check"}},
+        {"quit", {"exit 0"}}, {"", {}},
+        {"Open", {}},         {"Open Orvex", {}},
         {"main-tray", {}},
     };
     for (const auto& c : cases) {
@@ -74,7 +73,8 @@ TEST(TrayMenu, ChoosingCheckAgainStartsAnotherTask) {
     Recorder recorder;
     handle_menu_event("check_updates", recorder.actions());
     handle_menu_event("check_updates", recorder.actions());
-    EXPECT_EQ(recorder.calls, (std::vector<std::string>{"spawn_update_check", "spawn_update_check"}));
+    EXPECT_EQ(recorder.calls,
+              (std::vector<std::string>{"spawn_update_check", "spawn_update_check"}));
 }
 
 TEST(TrayIconEvent, OnlyALeftButtonReleaseOpensTheWindow) {
@@ -97,7 +97,8 @@ TEST(TrayIconEvent, OnlyALeftButtonReleaseOpensTheWindow) {
         EXPECT_EQ(opens_main_window(cases[i].event), cases[i].opens) << "case " << i;
         Recorder recorder;
         handle_tray_icon_event(cases[i].event, recorder.actions());
-        EXPECT_EQ(recorder.calls, cases[i].opens ? std::vector<std::string>{"open"} : std::vector<std::string>{})
+        EXPECT_EQ(recorder.calls,
+                  cases[i].opens ? std::vector<std::string>{"open"} : std::vector<std::string>{})
             << "case " << i;
     }
 }
@@ -105,7 +106,8 @@ TEST(TrayIconEvent, OnlyALeftButtonReleaseOpensTheWindow) {
 // A main window that records requests; `failing` names a request that throws.
 class FakeWindow : public WindowOps {
 public:
-    FakeWindow(bool exists, std::string failing = {}) : exists_(exists), failing_(std::move(failing)) {}
+    FakeWindow(bool exists, std::string failing = {})
+        : exists_(exists), failing_(std::move(failing)) {}
     bool exists() override { return exists_; }
     void eval(std::string) override { record("eval"); }
     void show() override { record("show"); }
@@ -141,7 +143,8 @@ TEST_F(TrayBringForward, AFailingRequestDoesNotStopTheNextOnesNorTheKick) {
     for (const std::string failing : {"show", "unminimize", "focus"}) {
         FakeWindow window(true, failing);
         bring_main_window_forward(window, kick_);
-        EXPECT_EQ(window.calls, (std::vector<std::string>{"show", "unminimize", "focus"})) << failing;
+        EXPECT_EQ(window.calls, (std::vector<std::string>{"show", "unminimize", "focus"}))
+            << failing;
         EXPECT_TRUE(kicked()) << failing;
     }
 }
@@ -162,26 +165,32 @@ struct DialogCall {
 class TrayUpdateResult : public ::testing::Test {
 protected:
     ShowDialog dialog() {
-        return [this](std::string title, std::string message) { dialogs.push_back({std::move(title), std::move(message)}); };
+        return [this](std::string title, std::string message) {
+            dialogs.push_back({std::move(title), std::move(message)});
+        };
     }
     std::shared_ptr<orvex::testing::LogCapture> capture = orvex::testing::LogCapture::install();
     std::vector<DialogCall> dialogs;
 };
 
 TEST_F(TrayUpdateResult, EachOutcomeGivesItsRecordAndOnlyTheGuardsRefusalADialog) {
-    const std::string too_many = update::UpdateGuardError{update::TooManyAttempts{3, update::releases_page}}.message();
+    const std::string too_many =
+        update::UpdateGuardError{update::TooManyAttempts{3, update::releases_page}}.message();
     const struct {
         std::expected<update::GuardedUpdateOutcome, std::string> result;
         std::string line;
         std::vector<DialogCall> dialogs;
     } cases[] = {
         {update::NoUpdate{}, "info kestravane_orvex_desktop_lib: no update available", {}},
-        {update::UpdateInstalled{"2.7.9", "2.8.0"}, "info kestravane_orvex_desktop_lib: update installed: 2.7.9 -> 2.8.0", {}},
+        {update::UpdateInstalled{"2.7.9", "2.8.0"},
+         "info kestravane_orvex_desktop_lib: update installed: 2.7.9 -> 2.8.0",
+         {}},
         {update::BlockedByGuard{too_many},
          "warning kestravane_orvex_desktop_lib: update blocked by guard: " + too_many,
          {{"Orvex Desktop \u2014 update blocked", too_many}}},
         {std::unexpected("updater unavailable: no update endpoints are configured"),
-         "warning kestravane_orvex_desktop_lib: update check failed: updater unavailable: no update endpoints are configured",
+         "warning kestravane_orvex_desktop_lib: update check failed: updater unavailable: no "
+         "update endpoints are configured",
          {}},
     };
     for (const auto& c : cases) {

@@ -9,14 +9,14 @@
 #include <spdlog/sinks/ostream_sink.h>
 #include <sys/stat.h>
 
+#include "core/logging.h"
+#include "https_endpoint.h"
+#include "test_support.h"
 #include "update/commands.h"
 #include "update/flow.h"
 #include "update/guard.h"
-#include "https_endpoint.h"
-#include "core/logging.h"
 #include "update/minisign.h"
 #include "update/semver.h"
-#include "test_support.h"
 
 namespace fs = std::filesystem;
 using namespace orvex::update;
@@ -24,9 +24,9 @@ using namespace orvex::update::testing;
 
 namespace {
 
-const std::string too_many_text =
-    "Auto-update has failed 3 times in the last 5 minutes. Please download the latest build manually from "
-    "https://kestravane.com/orvex/releases";
+const std::string too_many_text = "Auto-update has failed 3 times in the last 5 minutes. Please "
+                                  "download the latest build manually from "
+                                  "https://kestravane.com/orvex/releases";
 
 class GuardedUpdateFlow : public ::testing::Test {
 protected:
@@ -50,10 +50,13 @@ protected:
     }
     void TearDown() override { std::erase(orvex::log::get(orvex::log::shell).sinks(), sink_); }
 
-    // Publishes `version` with a package signed by the release key (tampered after signing when asked).
+    // Publishes `version` with a package signed by the release key (tampered after signing when
+    // asked).
     void publish(const std::string& version, bool tamper = false) {
         const fs::path package = endpoint_->root() / "Kestravane-Orvex.AppImage";
-        package_ = "\x7f" "ELF the new AppImage " + version;
+        package_ = "\x7f"
+                   "ELF the new AppImage " +
+                   version;
         write_file(package, package_);
         const std::string signature = base64_encode(sign_file(package, key_));
         if (tamper) write_file(package, package_ + "!");
@@ -61,7 +64,9 @@ protected:
             {"version", "v" + version},
             {"notes", "Release " + version},
             {"pub_date", "2026-12-14T12:00:00Z"},
-            {"platforms", {{"linux-x86_64", {{"url", endpoint_->url("Kestravane-Orvex.AppImage")}, {"signature", signature}}}}}};
+            {"platforms",
+             {{"linux-x86_64",
+               {{"url", endpoint_->url("Kestravane-Orvex.AppImage")}, {"signature", signature}}}}}};
         fs::create_directories(endpoint_->root() / "manifests");
         write_file(endpoint_->root() / "manifests" / "latest.json", manifest.dump());
     }
@@ -99,7 +104,8 @@ TEST_F(GuardedUpdateFlow, AnswersNoUpdateWhenNothingNewerIsOffered) {
     EXPECT_FALSE(package_requested());
     const auto requests = endpoint_->requests();
     ASSERT_EQ(requests.size(), 3u);
-    EXPECT_EQ(requests[0], "GET /manifests/latest.json application/json kestravane-orvex-desktop-updater/2.7.9");
+    EXPECT_EQ(requests[0],
+              "GET /manifests/latest.json application/json kestravane-orvex-desktop-updater/2.7.9");
 }
 
 TEST_F(GuardedUpdateFlow, ACheckAdmitsTheOfferAndDownloadsNothing) {
@@ -110,7 +116,8 @@ TEST_F(GuardedUpdateFlow, ACheckAdmitsTheOfferAndDownloadsNothing) {
     EXPECT_EQ(attempts().size(), 1u);
     EXPECT_FALSE(package_requested());
     EXPECT_EQ(read_file(settings_.appimage_path), "the running AppImage 2.7.9");
-    EXPECT_EQ(log_.str(), "info [kestravane_orvex_desktop_lib] updater: running=2.7.9 advertised=2.8.0\n");
+    EXPECT_EQ(log_.str(),
+              "info [kestravane_orvex_desktop_lib] updater: running=2.7.9 advertised=2.8.0\n");
     auto status = nlohmann::json::parse(*orvex_update_guard_status(settings_));
     EXPECT_EQ(status["attempts_in_window"], 1);
     EXPECT_EQ(status["breaker_tripped"], false);
@@ -118,12 +125,15 @@ TEST_F(GuardedUpdateFlow, ACheckAdmitsTheOfferAndDownloadsNothing) {
 
 TEST_F(GuardedUpdateFlow, BlocksAVersionThatIsAlreadyInstalled) {
     publish("2.8.0");
-    ASSERT_TRUE(record_install(settings_.guard_dir, "2.8.0").has_value()); // on disk, not yet running
-    EXPECT_EQ(orvex_install_update(settings_),
-              R"({"kind":"blocked_by_guard","message":"Version 2.8.0 is already installed — refusing to reinstall (this would loop)."})");
+    ASSERT_TRUE(
+        record_install(settings_.guard_dir, "2.8.0").has_value()); // on disk, not yet running
+    EXPECT_EQ(
+        orvex_install_update(settings_),
+        R"({"kind":"blocked_by_guard","message":"Version 2.8.0 is already installed — refusing to reinstall (this would loop)."})");
     publish("2.7.9+build.7"); // newer by semantic-version rules, the same after normalising
-    EXPECT_EQ(orvex_install_update(settings_),
-              R"({"kind":"blocked_by_guard","message":"Version 2.7.9+build.7 is already installed — refusing to reinstall (this would loop)."})");
+    EXPECT_EQ(
+        orvex_install_update(settings_),
+        R"({"kind":"blocked_by_guard","message":"Version 2.7.9+build.7 is already installed — refusing to reinstall (this would loop)."})");
     EXPECT_FALSE(fs::exists(settings_.guard_dir / attempts_file_name));
     EXPECT_FALSE(package_requested());
 }
@@ -131,7 +141,9 @@ TEST_F(GuardedUpdateFlow, BlocksAVersionThatIsAlreadyInstalled) {
 TEST_F(GuardedUpdateFlow, TheFourthRunWithinTheWindowIsBlocked) {
     publish("2.8.0");
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(orvex_check_update(settings_), R"({"kind":"update_installed","from":"2.7.9","to":"2.8.0"})") << i;
+        EXPECT_EQ(orvex_check_update(settings_),
+                  R"({"kind":"update_installed","from":"2.7.9","to":"2.8.0"})")
+            << i;
     }
     const nlohmann::json blocked = {{"kind", "blocked_by_guard"}, {"message", too_many_text}};
     EXPECT_EQ(orvex_check_update(settings_), blocked.dump());
@@ -145,7 +157,8 @@ TEST_F(GuardedUpdateFlow, TheFourthRunWithinTheWindowIsBlocked) {
 }
 
 TEST_F(GuardedUpdateFlow, FailsTheCheckWhenTheEndpointIsUnreachable) {
-    settings_.endpoints = {"https://127.0.0.1:" + std::to_string(unused_port()) + "/manifests/latest.json"};
+    settings_.endpoints = {"https://127.0.0.1:" + std::to_string(unused_port()) +
+                           "/manifests/latest.json"};
     auto result = orvex_check_update(settings_);
     ASSERT_FALSE(result.has_value());
     EXPECT_TRUE(result.error().starts_with("update check failed: error sending request for url (" +
@@ -168,8 +181,8 @@ TEST_F(GuardedUpdateFlow, ATamperedPackageIsNotInstalledAndItsAttemptStays) {
     publish("2.8.0", /*tamper=*/true);
     auto result = orvex_install_update(settings_);
     ASSERT_FALSE(result.has_value());
-    EXPECT_EQ(result.error(),
-              "download/install failed: the package's signature is not valid: the signature does not match the package");
+    EXPECT_EQ(result.error(), "download/install failed: the package's signature is not valid: the "
+                              "signature does not match the package");
     EXPECT_TRUE(package_requested());
     EXPECT_EQ(attempts().size(), 1u);
     EXPECT_EQ(read_file(settings_.appimage_path), "the running AppImage 2.7.9");
@@ -184,12 +197,16 @@ TEST_F(GuardedUpdateFlow, InstallsTheAppImageInPlace) {
     struct stat st {};
     ASSERT_EQ(::stat(settings_.appimage_path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0755u);
-    EXPECT_EQ(fs::directory_iterator(settings_.appimage_path.parent_path())->path(), settings_.appimage_path);
+    EXPECT_EQ(fs::directory_iterator(settings_.appimage_path.parent_path())->path(),
+              settings_.appimage_path);
     EXPECT_EQ(attempts().size(), 1u);
-    EXPECT_EQ(log_.str(), "info [kestravane_orvex_desktop_lib] updater: running=2.7.9 advertised=2.8.0\n"
-                          "info [kestravane_orvex_desktop_lib] updater: install completed, app will restart from 2.7.9 to 2.8.0\n");
+    EXPECT_EQ(log_.str(),
+              "info [kestravane_orvex_desktop_lib] updater: running=2.7.9 advertised=2.8.0\n"
+              "info [kestravane_orvex_desktop_lib] updater: install completed, app will restart "
+              "from 2.7.9 to 2.8.0\n");
     const auto requests = endpoint_->requests();
-    EXPECT_EQ(requests.back(), "GET /Kestravane-Orvex.AppImage application/octet-stream kestravane-orvex-desktop-updater/2.7.9");
+    EXPECT_EQ(requests.back(), "GET /Kestravane-Orvex.AppImage application/octet-stream "
+                               "kestravane-orvex-desktop-updater/2.7.9");
 }
 
 TEST(GuardedUpdateFlowSettings, RefusesAPlainHttpEndpoint) {
@@ -200,8 +217,10 @@ TEST(GuardedUpdateFlowSettings, RefusesAPlainHttpEndpoint) {
     settings.guard_dir = tmp.path();
     auto result = orvex_check_update(settings);
     ASSERT_FALSE(result.has_value());
-    EXPECT_EQ(result.error(), "updater unavailable: the update endpoint `http://127.0.0.1:9/latest.json` does not use "
-                              "https, and insecure transport is not allowed");
+    EXPECT_EQ(
+        result.error(),
+        "updater unavailable: the update endpoint `http://127.0.0.1:9/latest.json` does not use "
+        "https, and insecure transport is not allowed");
 }
 
 TEST(GuardedUpdateFlowSettings, DefaultsComeFromTheCompiledConfiguration) {

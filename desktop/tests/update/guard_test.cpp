@@ -6,9 +6,9 @@
 
 #include <spdlog/sinks/ostream_sink.h>
 
-#include "update/guard.h"
 #include "core/logging.h"
 #include "test_support.h"
+#include "update/guard.h"
 
 namespace fs = std::filesystem;
 using namespace orvex::update;
@@ -23,11 +23,13 @@ std::vector<u128> attempts_on_disk(const fs::path& dir) {
     return parsed ? *parsed : std::vector<u128>{};
 }
 
-std::string refusal(const GuardResult& r) { return r ? std::string("admitted") : r.error().message(); }
+std::string refusal(const GuardResult& r) {
+    return r ? std::string("admitted") : r.error().message();
+}
 
-const std::string too_many_text =
-    "Auto-update has failed 3 times in the last 5 minutes. Please download the latest build manually from "
-    "https://kestravane.com/orvex/releases";
+const std::string too_many_text = "Auto-update has failed 3 times in the last 5 minutes. Please "
+                                  "download the latest build manually from "
+                                  "https://kestravane.com/orvex/releases";
 
 } // namespace
 
@@ -39,7 +41,8 @@ TEST(AttemptsFile, ReadsOnlyAWellFormedFile) {
     } cases[] = {
         {R"({"attempts":[1,2,3]})", std::vector<u128>{1, 2, 3}},
         {" {\"attempts\" : [ ] }\n", std::vector<u128>{}},
-        {R"({"other":{"attempts":"x","a":[1,"s",{}]},"attempts":[7],"more":null})", std::vector<u128>{7}},
+        {R"({"other":{"attempts":"x","a":[1,"s",{}]},"attempts":[7],"more":null})",
+         std::vector<u128>{7}},
         {R"({"attempts":[340282366920938463463374607431768211455]})", std::vector<u128>{max}},
         {R"({"attempts":[18446744073709551616]})", std::vector<u128>{u128{1} << 64}},
         {R"({"attempts":[340282366920938463463374607431768211456]})", std::nullopt}, // 2^128
@@ -59,7 +62,8 @@ TEST(AttemptsFile, ReadsOnlyAWellFormedFile) {
         {"not json", std::nullopt},
         {"", std::nullopt},
     };
-    for (const auto& c : cases) EXPECT_EQ(parse_attempts_file(c.text), c.expected) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(parse_attempts_file(c.text), c.expected) << c.text;
     EXPECT_EQ(serialize_attempts({1, u128{1} << 64}), R"({"attempts":[1,18446744073709551616]})");
     EXPECT_EQ(serialize_attempts({}), R"({"attempts":[]})");
 }
@@ -75,7 +79,8 @@ TEST(UpdateGuard, AdmitsANewerVersionAndRecordsOneAttempt) {
 TEST(UpdateGuard, TripsOnTheFourthAttemptWithinTheWindow) {
     TempDir tmp;
     const u128 now = 1'800'000'000'000;
-    for (int i = 0; i < 3; ++i) ASSERT_EQ(refusal(check_before_install(tmp.path(), "2.8.0", "2.7.9", now + i)), "admitted");
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(refusal(check_before_install(tmp.path(), "2.8.0", "2.7.9", now + i)), "admitted");
     const std::string before = read_file(tmp.path() / attempts_file_name);
     auto fourth = check_before_install(tmp.path(), "2.8.0", "2.7.9", now + 3);
     ASSERT_FALSE(fourth.has_value());
@@ -107,12 +112,13 @@ TEST(UpdateGuard, TreatsAnUnreadableAttemptsFileAsEmpty) {
     for (const std::string& content :
          {std::string("not json"),
           // one malformed element makes the whole file unreadable, recent attempts included
-          "{\"attempts\":[" + u128_to_string(now - 3) + "," + u128_to_string(now - 2) + "," + u128_to_string(now - 1) +
-              ",\"x\"]}"}) {
+          "{\"attempts\":[" + u128_to_string(now - 3) + "," + u128_to_string(now - 2) + "," +
+              u128_to_string(now - 1) + ",\"x\"]}"}) {
         TempDir tmp;
         write_file(tmp.path() / attempts_file_name, content);
         ASSERT_EQ(refusal(begin_attempt(tmp.path(), now)), "admitted") << content;
-        EXPECT_EQ(read_file(tmp.path() / attempts_file_name), "{\"attempts\":[" + u128_to_string(now) + "]}");
+        EXPECT_EQ(read_file(tmp.path() / attempts_file_name),
+                  "{\"attempts\":[" + u128_to_string(now) + "]}");
     }
 }
 
@@ -123,19 +129,25 @@ TEST(UpdateGuard, RefusesTheInstalledAndOlderVersionsWithoutRecording) {
         const char* marker; // nullptr: no marker file
         std::string expected;
     } cases[] = {
-        {"v2.7.9", "2.7.9", nullptr, "Version v2.7.9 is already installed — refusing to reinstall (this would loop)."},
-        {"2.7.9.0", "2.7.9", nullptr, "Version 2.7.9.0 is already installed — refusing to reinstall (this would loop)."},
-        {" 2.7.9 ", "2.7.9", nullptr, "Version  2.7.9  is already installed — refusing to reinstall (this would loop)."},
+        {"v2.7.9", "2.7.9", nullptr,
+         "Version v2.7.9 is already installed — refusing to reinstall (this would loop)."},
+        {"2.7.9.0", "2.7.9", nullptr,
+         "Version 2.7.9.0 is already installed — refusing to reinstall (this would loop)."},
+        {" 2.7.9 ", "2.7.9", nullptr,
+         "Version  2.7.9  is already installed — refusing to reinstall (this would loop)."},
         {"2.7.9+build.7", "2.7.9", nullptr,
          "Version 2.7.9+build.7 is already installed — refusing to reinstall (this would loop)."},
-        {"2.7.9", "2.7.9-rc.1", nullptr, "Version 2.7.9 is already installed — refusing to reinstall (this would loop)."},
-        {"2.8.0", "2.7.9", "2.8.0\n", "Version 2.8.0 is already installed — refusing to reinstall (this would loop)."},
+        {"2.7.9", "2.7.9-rc.1", nullptr,
+         "Version 2.7.9 is already installed — refusing to reinstall (this would loop)."},
+        {"2.8.0", "2.7.9", "2.8.0\n",
+         "Version 2.8.0 is already installed — refusing to reinstall (this would loop)."},
         {"2.7.8", "2.7.9", nullptr,
-         "Version running 2.7.9 > advertised 2.7.8 is already installed — refusing to reinstall (this would loop)."},
+         "Version running 2.7.9 > advertised 2.7.8 is already installed — refusing to reinstall "
+         "(this would loop)."},
         {"2.8.0", "2.7.9", "2.7.9", "admitted"},
-        {"2.8.x", "2.7.9", nullptr, "admitted"},       // not comparable: no opinion
-        {"1.2", "1.2.0", nullptr, "admitted"},         // textually different, numerically equal
-        {"", "2.7.9", "", "admitted"},                 // an empty offer is never "already installed"
+        {"2.8.x", "2.7.9", nullptr, "admitted"}, // not comparable: no opinion
+        {"1.2", "1.2.0", nullptr, "admitted"},   // textually different, numerically equal
+        {"", "2.7.9", "", "admitted"},           // an empty offer is never "already installed"
         {"   ", "2.7.9", nullptr, "admitted"},
     };
     for (const auto& c : cases) {
@@ -179,7 +191,8 @@ TEST(UpdateGuard, AdmitsAtMostThreeOfManyOverlappingChecks) {
             if (check_before_install(tmp.path(), "2.8.0", "2.7.9")) ++admitted;
         });
     }
-    for (auto& t : threads) t.join();
+    for (auto& t : threads)
+        t.join();
     EXPECT_EQ(admitted.load(), 3);
     EXPECT_EQ(attempts_on_disk(tmp.path()).size(), 3u);
 }
@@ -207,7 +220,8 @@ TEST_F(ReconcileOnBoot, ANewVersionRewritesTheMarkerAndClearsAttempts) {
     reconcile_on_boot(dir, " 2.7.9\n");
     EXPECT_EQ(read_file(dir / installed_version_file_name), "2.7.9");
     EXPECT_FALSE(fs::exists(dir / attempts_file_name));
-    EXPECT_EQ(log_.str(), "info [kestravane_orvex_desktop_lib::update_guard] update_guard: recorded install marker for v2.7.9\n");
+    EXPECT_EQ(log_.str(), "info [kestravane_orvex_desktop_lib::update_guard] update_guard: "
+                          "recorded install marker for v2.7.9\n");
 }
 
 TEST_F(ReconcileOnBoot, TheSameVersionLeavesBothFiles) {
@@ -232,7 +246,8 @@ TEST_F(ReconcileOnBoot, LogsAWarningWhenTheMarkerCannotBeWritten) {
     const fs::path dir = tmp_.path() / "update-guard";
     write_file(dir, "in the way");
     reconcile_on_boot(dir, "2.7.9");
-    EXPECT_TRUE(log_.str().starts_with("warning [kestravane_orvex_desktop_lib::update_guard] update_guard: could not "
-                                       "record install marker: Update guard I/O error: "))
+    EXPECT_TRUE(log_.str().starts_with(
+        "warning [kestravane_orvex_desktop_lib::update_guard] update_guard: could not "
+        "record install marker: Update guard I/O error: "))
         << log_.str();
 }

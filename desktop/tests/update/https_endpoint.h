@@ -18,8 +18,8 @@ public:
     HttpsEndpoint(const HttpsEndpoint&) = delete;
     HttpsEndpoint& operator=(const HttpsEndpoint&) = delete;
 
-    std::string url(const std::string& path) const; // "https://127.0.0.1:<port>/<path>"
-    const std::filesystem::path& root() const { return root_; }      // the served files
+    std::string url(const std::string& path) const;             // "https://127.0.0.1:<port>/<path>"
+    const std::filesystem::path& root() const { return root_; } // the served files
     const std::filesystem::path& ca_file() const { return ca_file_; } // trust this one
     std::vector<std::string> requests() const; // "GET <path> <accept> <user-agent>"
 

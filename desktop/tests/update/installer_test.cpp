@@ -4,8 +4,8 @@
 
 #include <sys/stat.h>
 
-#include "update/installer.h"
 #include "test_support.h"
+#include "update/installer.h"
 
 namespace fs = std::filesystem;
 using namespace orvex::update;
@@ -30,7 +30,8 @@ bool has_leftovers(const fs::path& dir) {
     return false;
 }
 
-const std::string deb_bytes = std::string("!<arch>\ndebian-binary   1700000000  0     0     100644  4         `\n2.0\n");
+const std::string deb_bytes =
+    std::string("!<arch>\ndebian-binary   1700000000  0     0     100644  4         `\n2.0\n");
 
 } // namespace
 
@@ -51,19 +52,24 @@ TEST(SystemInstall, ElevatesTheRightWay) {
         {BundleKind::appimage, {false, true, false}, V{}},
         {BundleKind::unknown, {false, true, false}, V{}},
     };
-    for (const auto& c : cases) EXPECT_EQ(system_install_command(c.kind, p, c.elevation), c.expected);
+    for (const auto& c : cases)
+        EXPECT_EQ(system_install_command(c.kind, p, c.elevation), c.expected);
     EXPECT_EQ(parse_bundle_kind("deb"), BundleKind::deb);
     EXPECT_EQ(parse_bundle_kind("appimage"), BundleKind::appimage);
     EXPECT_EQ(parse_bundle_kind("msi"), BundleKind::unknown);
 }
 
 TEST(SystemInstall, RefusesAPackageOfTheWrongFormat) {
-    EXPECT_EQ(install_system_package(BundleKind::deb, bytes_of("MZ not a deb"), {true, false, false}).error(),
-              "the update package is not a Debian package");
-    EXPECT_EQ(install_system_package(BundleKind::rpm, bytes_of(deb_bytes), {true, false, false}).error(),
-              "the update package is not an RPM package");
-    EXPECT_EQ(install_package(BundleKind::unknown, {}, bytes_of(deb_bytes), {}).error(),
-              "this copy was not installed from a package that can be updated (unknown bundle kind)");
+    EXPECT_EQ(
+        install_system_package(BundleKind::deb, bytes_of("MZ not a deb"), {true, false, false})
+            .error(),
+        "the update package is not a Debian package");
+    EXPECT_EQ(
+        install_system_package(BundleKind::rpm, bytes_of(deb_bytes), {true, false, false}).error(),
+        "the update package is not an RPM package");
+    EXPECT_EQ(
+        install_package(BundleKind::unknown, {}, bytes_of(deb_bytes), {}).error(),
+        "this copy was not installed from a package that can be updated (unknown bundle kind)");
 }
 
 // A stand-in dpkg on PATH records how it was called and what it was given.
@@ -72,13 +78,14 @@ TEST(SystemInstall, RunsThePackageManagerOnATemporaryCopy) {
     fs::create_directory(tmp.path() / "bin");
     const fs::path script = tmp.path() / "bin" / "dpkg";
     const fs::path record = tmp.path() / "record";
-    write_file(script, "#!/bin/sh\necho \"$@\" > '" + record.string() + "'\ncp \"$2\" '" + record.string() +
-                           ".pkg'\nexit ${FAKE_DPKG_STATUS:-0}\n");
+    write_file(script, "#!/bin/sh\necho \"$@\" > '" + record.string() + "'\ncp \"$2\" '" +
+                           record.string() + ".pkg'\nexit ${FAKE_DPKG_STATUS:-0}\n");
     fs::permissions(script, fs::perms::owner_all);
     const std::string path = (tmp.path() / "bin").string() + ":" + std::getenv("PATH");
     ::setenv("PATH", path.c_str(), 1);
 
-    ASSERT_TRUE(install_system_package(BundleKind::deb, bytes_of(deb_bytes), {true, false, false}).has_value());
+    ASSERT_TRUE(install_system_package(BundleKind::deb, bytes_of(deb_bytes), {true, false, false})
+                    .has_value());
     std::string args = read_file(record);
     ASSERT_TRUE(args.starts_with("-i /")) << args;
     const fs::path staged = args.substr(3, args.size() - 4);
@@ -87,7 +94,8 @@ TEST(SystemInstall, RunsThePackageManagerOnATemporaryCopy) {
     EXPECT_FALSE(fs::exists(staged.parent_path())); // cleaned up
 
     ::setenv("FAKE_DPKG_STATUS", "2", 1);
-    auto failed = install_system_package(BundleKind::deb, bytes_of(deb_bytes), {true, false, false});
+    auto failed =
+        install_system_package(BundleKind::deb, bytes_of(deb_bytes), {true, false, false});
     ASSERT_FALSE(failed.has_value());
     EXPECT_TRUE(failed.error().starts_with("`dpkg -i /")) << failed.error();
     EXPECT_TRUE(failed.error().ends_with("/update.deb` exited with status 2")) << failed.error();
@@ -99,7 +107,9 @@ TEST(AppImageInstall, ReplacesTheRunningFileKeepingItsPermissions) {
     for (const mode_t mode : {mode_t{0755}, mode_t{0750}}) {
         write_file(appimage, "old AppImage");
         fs::permissions(appimage, static_cast<fs::perms>(mode));
-        const std::string fresh = "\x7f" "ELF new AppImage " + std::to_string(mode);
+        const std::string fresh = "\x7f"
+                                  "ELF new AppImage " +
+                                  std::to_string(mode);
         auto r = install_appimage(appimage, bytes_of(fresh));
         ASSERT_TRUE(r.has_value()) << r.error();
         EXPECT_EQ(read_file(appimage), fresh);
@@ -118,7 +128,8 @@ TEST(AppImageInstall, TakesTheAppImageOutOfAGzippedTarArchive) {
     write_file(src / "README", "not this one");
     write_file(src / "Kestravane-Orvex_2.8.0_amd64.AppImage", "the new AppImage");
     const fs::path tarball = tmp.path() / "update.tar.gz";
-    ASSERT_EQ(run({"tar", "-czf", tarball.string(), "-C", src.string(), "README", "Kestravane-Orvex_2.8.0_amd64.AppImage"})
+    ASSERT_EQ(run({"tar", "-czf", tarball.string(), "-C", src.string(), "README",
+                   "Kestravane-Orvex_2.8.0_amd64.AppImage"})
                   .exit_code,
               0);
     auto r = install_appimage(appimage, bytes_of(read_file(tarball)));
@@ -128,7 +139,8 @@ TEST(AppImageInstall, TakesTheAppImageOutOfAGzippedTarArchive) {
 
     fs::remove(src / "Kestravane-Orvex_2.8.0_amd64.AppImage");
     ASSERT_EQ(run({"tar", "-czf", tarball.string(), "-C", src.string(), "README"}).exit_code, 0);
-    EXPECT_EQ(install_appimage(appimage, bytes_of(read_file(tarball))).error(), "the update archive holds no AppImage");
+    EXPECT_EQ(install_appimage(appimage, bytes_of(read_file(tarball))).error(),
+              "the update archive holds no AppImage");
     EXPECT_EQ(read_file(appimage), "the new AppImage"); // untouched
 }
 
@@ -137,7 +149,9 @@ TEST(AppImageInstall, FailsWithoutTheRunningAppImage) {
     const fs::path missing = tmp.path() / "gone.AppImage";
     auto r = install_appimage(missing, bytes_of("new"));
     ASSERT_FALSE(r.has_value());
-    EXPECT_TRUE(r.error().starts_with("cannot find the running AppImage \"" + missing.string() + "\": ")) << r.error();
+    EXPECT_TRUE(
+        r.error().starts_with("cannot find the running AppImage \"" + missing.string() + "\": "))
+        << r.error();
     EXPECT_FALSE(fs::exists(missing));
     EXPECT_FALSE(has_leftovers(tmp.path()));
 }

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "build_settings.h"
-#include "update/minisign.h"
 #include "test_support.h"
+#include "update/minisign.h"
 
 namespace fs = std::filesystem;
 using namespace orvex::update;
@@ -19,11 +19,14 @@ class MinisignVerify : public ::testing::Test {
 protected:
     void SetUp() override {
         key_ = generate_key(tmp_.path(), "release");
-        package_ = std::string("\x7f" "ELF package bytes ") + std::string(4096, 'x');
+        package_ = std::string("\x7f"
+                               "ELF package bytes ") +
+                   std::string(4096, 'x');
         package_file_ = tmp_.path() / "package.AppImage";
         write_file(package_file_, package_);
     }
-    std::expected<void, std::string> verify(const std::string& data, const std::string& sig_text) const {
+    std::expected<void, std::string> verify(const std::string& data,
+                                            const std::string& sig_text) const {
         return verify_package(bytes_of(data), base64_encode(sig_text), key_.public_base64);
     }
     TempDir tmp_;
@@ -68,12 +71,13 @@ TEST_F(MinisignVerify, RefusesASignatureByAnotherKey) {
     const auto trusted = decode_public_key(key_.public_base64);
     const auto stranger = decode_public_key(other.public_base64);
     ASSERT_TRUE(trusted && stranger);
-    EXPECT_EQ(r.error(), "the package was signed with key " + stranger->key_id_hex() + ", not with the trusted key " +
-                             trusted->key_id_hex());
+    EXPECT_EQ(r.error(), "the package was signed with key " + stranger->key_id_hex() +
+                             ", not with the trusted key " + trusted->key_id_hex());
 }
 
 TEST_F(MinisignVerify, RefusesAnAlteredTrustedComment) {
-    std::string sig = sign_file(package_file_, key_, false, "timestamp:1800000000\tfile:orvex-2.8.0.AppImage");
+    std::string sig =
+        sign_file(package_file_, key_, false, "timestamp:1800000000\tfile:orvex-2.8.0.AppImage");
     const auto at = sig.find("2.8.0");
     ASSERT_NE(at, std::string::npos);
     sig.replace(at, 5, "9.9.9");
@@ -85,19 +89,26 @@ TEST_F(MinisignVerify, RefusesAnAlteredTrustedComment) {
 TEST_F(MinisignVerify, RefusesMalformedKeysAndSignatures) {
     const std::string sig = sign_file(package_file_, key_);
     const auto data = bytes_of(package_);
-    EXPECT_EQ(verify_package(data, "not base64!", key_.public_base64).error(), "the signature is not valid base64");
-    EXPECT_EQ(verify_package(data, base64_encode(sig), "not base64!").error(), "the public key is not valid base64");
-    EXPECT_FALSE(verify_package(data, base64_encode("untrusted comment: x\n"), key_.public_base64).has_value());
+    EXPECT_EQ(verify_package(data, "not base64!", key_.public_base64).error(),
+              "the signature is not valid base64");
+    EXPECT_EQ(verify_package(data, base64_encode(sig), "not base64!").error(),
+              "the public key is not valid base64");
+    EXPECT_FALSE(verify_package(data, base64_encode("untrusted comment: x\n"), key_.public_base64)
+                     .has_value());
     // The bare key line without its comment line is not the two-line file.
     const std::string pub = read_file(key_.public_file);
-    EXPECT_FALSE(verify_package(data, base64_encode(sig), base64_encode(pub.substr(pub.find('\n') + 1))).has_value());
+    EXPECT_FALSE(
+        verify_package(data, base64_encode(sig), base64_encode(pub.substr(pub.find('\n') + 1)))
+            .has_value());
     // A signature line with an unknown algorithm.
     auto line_start = sig.find('\n') + 1;
-    std::string raw = *base64_decode(sig.substr(line_start, sig.find('\n', line_start) - line_start));
+    std::string raw =
+        *base64_decode(sig.substr(line_start, sig.find('\n', line_start) - line_start));
     raw[1] = 'X';
     std::string odd = sig;
     odd.replace(line_start, sig.find('\n', line_start) - line_start, base64_encode(raw));
-    EXPECT_EQ(verify_package(data, base64_encode(odd), key_.public_base64).error(), "unsupported signature algorithm");
+    EXPECT_EQ(verify_package(data, base64_encode(odd), key_.public_base64).error(),
+              "unsupported signature algorithm");
 }
 
 TEST(ReleaseKey, IsAMinisignPublicKeyFile) {

@@ -16,7 +16,8 @@ extern char** environ;
 namespace orvex::update::testing {
 
 TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "orvex-update-test-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "orvex-update-test-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
 }
@@ -46,7 +47,8 @@ RunResult run(const std::vector<std::string>& argv) {
     posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
     std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    for (const auto& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     pid_t pid = 0;
     const int rc = ::posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
@@ -55,7 +57,8 @@ RunResult run(const std::vector<std::string>& argv) {
     RunResult result;
     std::array<char, 4096> buf{};
     ssize_t n = 0;
-    while ((n = ::read(fds[0], buf.data(), buf.size())) > 0) result.output.append(buf.data(), static_cast<std::size_t>(n));
+    while ((n = ::read(fds[0], buf.data(), buf.size())) > 0)
+        result.output.append(buf.data(), static_cast<std::size_t>(n));
     ::close(fds[0]);
     if (rc != 0) return result;
     int status = 0;
@@ -72,7 +75,8 @@ namespace orvex::update::testing {
 
 TestKey generate_key(const std::filesystem::path& dir, const std::string& name) {
     TestKey key{dir / (name + ".pub"), dir / (name + ".key"), {}};
-    const auto r = run({"minisign", "-G", "-W", "-p", key.public_file.string(), "-s", key.secret_file.string()});
+    const auto r = run(
+        {"minisign", "-G", "-W", "-p", key.public_file.string(), "-s", key.secret_file.string()});
     if (r.exit_code != 0) throw std::runtime_error("minisign -G failed: " + r.output);
     key.public_base64 = base64_encode(read_file(key.public_file));
     return key;
@@ -81,8 +85,9 @@ TestKey generate_key(const std::filesystem::path& dir, const std::string& name) 
 std::string sign_file(const std::filesystem::path& file, const TestKey& key, bool legacy,
                       const std::string& trusted_comment) {
     const std::string sig_file = file.string() + ".minisig";
-    std::vector<std::string> argv{"minisign", "-S", "-s", key.secret_file.string(), "-m", file.string(),
-                                  "-x", sig_file, "-t", trusted_comment};
+    std::vector<std::string> argv{"minisign", "-S",           "-s", key.secret_file.string(),
+                                  "-m",       file.string(),  "-x", sig_file,
+                                  "-t",       trusted_comment};
     if (legacy) argv.insert(argv.begin() + 2, "-l");
     const auto r = run(argv);
     if (r.exit_code != 0) throw std::runtime_error("minisign -S failed: " + r.output);

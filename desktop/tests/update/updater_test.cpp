@@ -2,8 +2,8 @@
 
 #include <map>
 
-#include "update/minisign.h"
 #include "test_support.h"
+#include "update/minisign.h"
 #include "update/updater.h"
 
 using namespace orvex::update;
@@ -20,7 +20,8 @@ struct FakeServer {
         return [this](const HttpRequest& r) -> std::expected<HttpResponse, std::string> {
             requests.push_back(r);
             if (auto it = answers.find(r.url); it != answers.end()) return it->second;
-            return std::unexpected("error sending request for url (" + r.url + "): Couldn't connect to server");
+            return std::unexpected("error sending request for url (" + r.url +
+                                   "): Couldn't connect to server");
         };
     }
 };
@@ -48,12 +49,15 @@ TEST(Updater, RefusesAConfigurationItCannotUse) {
     } cases[] = {
         {config_for({}), "no update endpoints are configured"},
         {config_for({"https://a/latest.json", "http://b/latest.json"}),
-         "the update endpoint `http://b/latest.json` does not use https, and insecure transport is not allowed"},
-        {config_for({"ftp://b/latest.json"}),
-         "the update endpoint `ftp://b/latest.json` does not use https, and insecure transport is not allowed"},
-        {config_for({"latest.json"}), "the update endpoint `latest.json` is not a valid address: Bad scheme"},
+         "the update endpoint `http://b/latest.json` does not use https, and insecure transport is "
+         "not allowed"},
+        {config_for({"ftp://b/latest.json"}), "the update endpoint `ftp://b/latest.json` does not "
+                                              "use https, and insecure transport is not allowed"},
+        {config_for({"latest.json"}),
+         "the update endpoint `latest.json` is not a valid address: Bad scheme"},
         {{{"https://a/x"}, "", "2.7", "deb", {}},
-         "the current version `2.7` is not a semantic version: unexpected end of input after minor version number"},
+         "the current version `2.7` is not a semantic version: unexpected end of input after minor "
+         "version number"},
     };
     for (const auto& c : cases) {
         auto u = Updater::create(c.config);
@@ -70,8 +74,8 @@ TEST(Updater, OffersOnlyANewerVersion) {
         {"v2.8.0", "2.8.0"},
         {"vvv2.7.10", "2.7.10"},
         {"2.7.9", "nothing"},
-        {"2.7.9-rc.1", "nothing"},           // a pre-release of the running version
-        {"2.7.9+build.7", "2.7.9+build.7"},  // a build-metadata variant ranks above it
+        {"2.7.9-rc.1", "nothing"},          // a pre-release of the running version
+        {"2.7.9+build.7", "2.7.9+build.7"}, // a build-metadata variant ranks above it
         {"2.7.8", "nothing"},
         {"3.0.0-beta.1", "3.0.0-beta.1"},
     };
@@ -91,16 +95,24 @@ TEST(Updater, WalksTheEndpointsByTheirAnswers) {
         std::size_t asked;
     } cases[] = {
         {{{"a", {204, ""}}, {"b", {200, manifest("2.8.0")}}}, "nothing", 1}, // 204 stops at once
-        {{{"a", {404, ""}}, {"b", {404, ""}}, {"c", {301, ""}}}, "error: Could not fetch a valid release JSON from the remote", 3},
+        {{{"a", {404, ""}}, {"b", {404, ""}}, {"c", {301, ""}}},
+         "error: Could not fetch a valid release JSON from the remote",
+         3},
         {{{"b", {200, manifest("2.8.0")}}}, "2.8.0", 2}, // a fails by transport, b answers
-        {{{"a", {200, "{}"}}, {"b", {503, ""}}, {"c", {500, ""}}}, "error: missing field `version`", 3},
-        {{{"a", {500, ""}}, {"b", {404, ""}}}, "error: error sending request for url (https://h/c): Couldn't connect to server", 3},
+        {{{"a", {200, "{}"}}, {"b", {503, ""}}, {"c", {500, ""}}},
+         "error: missing field `version`",
+         3},
+        {{{"a", {500, ""}}, {"b", {404, ""}}},
+         "error: error sending request for url (https://h/c): Couldn't connect to server",
+         3},
         {{{"a", {200, "{}"}}, {"b", {200, manifest("2.8.0")}}}, "2.8.0", 2},
     };
     for (const auto& c : cases) {
         FakeServer server;
-        for (const auto& [name, response] : c.answers) server.answers["https://h/" + name] = response;
-        auto updater = Updater::create(config_for({"https://h/a", "https://h/b", "https://h/c"}), server.client());
+        for (const auto& [name, response] : c.answers)
+            server.answers["https://h/" + name] = response;
+        auto updater = Updater::create(config_for({"https://h/a", "https://h/b", "https://h/c"}),
+                                       server.client());
         ASSERT_TRUE(updater.has_value());
         EXPECT_EQ(offered_version(updater->check()), c.expected);
         EXPECT_EQ(server.requests.size(), c.asked) << c.expected;
@@ -109,23 +121,29 @@ TEST(Updater, WalksTheEndpointsByTheirAnswers) {
 
 TEST(Updater, FillsThePlaceholdersAndSendsItsHeaders) {
     FakeServer server;
-    auto updater = Updater::create(
-        config_for({"https://h/{{target}}/{{arch}}/%7B%7Bbundle_type%7D%7D/{{current_version}}?b={{bundle_type}}"}, "deb"),
-        server.client());
+    auto updater =
+        Updater::create(config_for({"https://h/{{target}}/{{arch}}/%7B%7Bbundle_type%7D%7D/"
+                                    "{{current_version}}?b={{bundle_type}}"},
+                                   "deb"),
+                        server.client());
     ASSERT_TRUE(updater.has_value());
     (void)updater->check();
     ASSERT_EQ(server.requests.size(), 1u);
-    EXPECT_EQ(server.requests[0].url, "https://h/linux/" + std::string(current_arch()) + "/deb/2.7.9?b=deb");
+    EXPECT_EQ(server.requests[0].url,
+              "https://h/linux/" + std::string(current_arch()) + "/deb/2.7.9?b=deb");
     EXPECT_EQ(server.requests[0].accept, "application/json");
     EXPECT_EQ(server.requests[0].user_agent, "kestravane-orvex-desktop-updater/2.7.9");
-    EXPECT_EQ(substitute_placeholders("https://h/{{bundle_type}}", "1.0.0", "x86_64", "unknown"), "https://h/unknown");
+    EXPECT_EQ(substitute_placeholders("https://h/{{bundle_type}}", "1.0.0", "x86_64", "unknown"),
+              "https://h/unknown");
 }
 
 TEST(Updater, FailsTheCheckWhenThisMachineHasNoPackage) {
     FakeServer server;
-    server.answers["https://h/a"] = {200, R"({"version":"2.8.0","platforms":{"linux-aarch64":{"url":"u","signature":"s"}}})"};
+    server.answers["https://h/a"] = {
+        200, R"({"version":"2.8.0","platforms":{"linux-aarch64":{"url":"u","signature":"s"}}})"};
     auto updater = Updater::create(config_for({"https://h/a"}, "unknown"), server.client());
-    EXPECT_EQ(updater->check().error(), "the platform `linux-x86_64` was not found in the response `platforms` object");
+    EXPECT_EQ(updater->check().error(),
+              "the platform `linux-x86_64` was not found in the response `platforms` object");
 }
 
 TEST(Updater, DownloadsAndVerifiesThePackage) {
@@ -151,7 +169,8 @@ TEST(Updater, DownloadsAndVerifiesThePackage) {
     EXPECT_EQ(server.requests.back().accept, "application/octet-stream");
 
     update.download_url = "https://h/gone";
-    EXPECT_EQ(updater->download(update).error(), "Download request failed with status: 404 Not Found");
+    EXPECT_EQ(updater->download(update).error(),
+              "Download request failed with status: 404 Not Found");
     update.download_url = "https://h/bad";
     EXPECT_EQ(updater->download(update).error(),
               "the package's signature is not valid: the signature does not match the package");

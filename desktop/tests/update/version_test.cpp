@@ -21,14 +21,15 @@ TEST(Normalize, ReducesAVersionToItsNumericCore) {
         {"", ""},
         {"   ", ""},
         {"\u00a02.7.9\u3000", "2.7.9"}, // Unicode white space is trimmed too
-        {"2.7.9+build-7", "2.7.9"},      // the hyphen is cut before the plus sign
+        {"2.7.9+build-7", "2.7.9"},     // the hyphen is cut before the plus sign
         {"1.2.3.0.0", "1.2.3.0.0"},
         {"1.2.x.0", "1.2.x"},
         {"2 .7", "2 .7"},
         {"-3.0", ""},
         {"+3.0", ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(normalize(c.in), c.out) << '"' << c.in << '"';
+    for (const auto& c : cases)
+        EXPECT_EQ(normalize(c.in), c.out) << '"' << c.in << '"';
 }
 
 TEST(CompareVersions, OrdersNumericallyAndRefusesWhatIsNotNumeric) {
@@ -57,7 +58,8 @@ TEST(CompareVersions, OrdersNumericallyAndRefusesWhatIsNotNumeric) {
         {"1.2 ", "1.2", VersionOrder::equal},
         {"1. 2", "1.2", std::nullopt},
     };
-    for (const auto& c : cases) EXPECT_EQ(compare_versions(c.a, c.b), c.expected) << c.a << " vs " << c.b;
+    for (const auto& c : cases)
+        EXPECT_EQ(compare_versions(c.a, c.b), c.expected) << c.a << " vs " << c.b;
 }
 
 using orvex::update::parse_semver;
@@ -74,9 +76,9 @@ TEST(SemVer, ParsesStrictSemanticVersions) {
     EXPECT_EQ(full->build, "build.05");
     EXPECT_EQ(full->to_string(), "2.8.0-rc.1+build.05");
 
-    for (const char* bad : {"", "2.7", "2.7.9.0", "02.7.9", "2.07.9", "v2.7.9", " 2.7.9", "2.7.9-", "2.7.9+",
-                            "2.7.9-rc..1", "2.7.9-01", "2.7.9-rc_1", "2.7.9+b..1", "2.7.-1", "2.7.9x",
-                            "18446744073709551616.0.0"}) {
+    for (const char* bad : {"", "2.7", "2.7.9.0", "02.7.9", "2.07.9", "v2.7.9", " 2.7.9", "2.7.9-",
+                            "2.7.9+", "2.7.9-rc..1", "2.7.9-01", "2.7.9-rc_1", "2.7.9+b..1",
+                            "2.7.-1", "2.7.9x", "18446744073709551616.0.0"}) {
         EXPECT_FALSE(parse_semver(bad).has_value()) << '"' << bad << '"';
     }
 }
@@ -84,9 +86,12 @@ TEST(SemVer, ParsesStrictSemanticVersions) {
 TEST(SemVer, OrdersPreReleaseBelowReleaseAndBuildMetadataLast) {
     // Each is ranked strictly below the next one.
     const char* ascending[] = {
-        "1.0.0-alpha", "1.0.0-alpha.1", "1.0.0-alpha.beta", "1.0.0-beta", "1.0.0-beta.2", "1.0.0-beta.11",
-        "1.0.0-rc.1",  "1.0.0",         "1.0.0+build.1",    "1.0.0+build.2", "1.0.0+build.10", "1.0.0+build.x",
-        "1.0.1",       "1.2.0",         "2.0.0",            "10.0.0",
+        "1.0.0-alpha",   "1.0.0-alpha.1",  "1.0.0-alpha.beta",
+        "1.0.0-beta",    "1.0.0-beta.2",   "1.0.0-beta.11",
+        "1.0.0-rc.1",    "1.0.0",          "1.0.0+build.1",
+        "1.0.0+build.2", "1.0.0+build.10", "1.0.0+build.x",
+        "1.0.1",         "1.2.0",          "2.0.0",
+        "10.0.0",
     };
     for (std::size_t i = 0; i + 1 < std::size(ascending); ++i) {
         auto a = parse_semver(ascending[i]);
