@@ -163,6 +163,28 @@ TEST_F(Pipelines, ABrokenGraphFailsWithItsReason) {
     EXPECT_FALSE(stopped["lastFailureReason"].is_null());
 }
 
+TEST_F(Pipelines, AFailureIsTheFailingNodesAndEndsWithASuccessfulDeploy) {
+    const auto dangling = json::array({{{"source", "src"}, {"target", "ghost"}}});
+    const auto id = create({{"name", "Broken"}, {"nodes", kNodes}, {"edges", dangling}})["id"].get<std::string>();
+    ASSERT_EQ(settled(id, "deploying")["lifecycleState"], "failed");
+    auto m = admin.get("/api/orvex/pipelines/" + id + "/metrics").json();
+    EXPECT_NE(m["nodes"]["src"]["errorMessage"].get<std::string>().find("ghost"), std::string::npos)
+        << "the edge's drawn end carries the error";
+    EXPECT_EQ(m["nodes"]["src"]["status"], "error");
+    EXPECT_TRUE(m["nodes"]["llm"]["errorMessage"].is_null()) << "the other node has nothing wrong";
+
+    auto fixed = admin.put("/api/orvex/pipelines/" + id, {{"edges", kEdges}});
+    ASSERT_EQ(fixed.status, 200) << fixed.body;
+    auto running = settled(id, "deploying");
+    EXPECT_EQ(running["lifecycleState"], "running");
+    EXPECT_TRUE(running["lastFailureReason"].is_null()) << "a successful deploy ends the failure";
+    m = admin.get("/api/orvex/pipelines/" + id + "/metrics").json();
+    for (const char* node : {"src", "llm"}) {
+        EXPECT_TRUE(m["nodes"][node]["errorMessage"].is_null()) << node;
+        EXPECT_EQ(m["nodes"][node]["status"], "running") << node;
+    }
+}
+
 TEST_F(Pipelines, VersionsAreSavedOnGraphChangesAndDeployable) {
     const auto id = create({{"name", "V"}, {"nodes", kNodes}, {"edges", kEdges}})["id"].get<std::string>();
     const auto base = "/api/orvex/pipelines/" + id;

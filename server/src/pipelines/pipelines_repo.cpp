@@ -1,7 +1,6 @@
 #include "pipelines/pipelines_repo.h"
 
-#include <set>
-
+#include "pipelines/graph_check.h"
 #include "util/ids.h"
 #include "util/time.h"
 
@@ -41,26 +40,6 @@ std::string graph_text(const json& nodes, const json& edges) {
     return json{{"nodes", nodes}, {"edges", edges}}.dump();
 }
 
-// Why a graph cannot run, or nothing when it can.
-std::optional<std::string> graph_problem(const json& graph) {
-    const auto nodes = graph.value("nodes", json::array());
-    if (nodes.empty()) return "The pipeline has no nodes to deploy";
-    std::set<std::string> ids;
-    for (const auto& n : nodes) {
-        if (n.is_object() && n.contains("id") && n["id"].is_string()) ids.insert(n["id"].get<std::string>());
-    }
-    for (const auto& e : graph.value("edges", json::array())) {
-        if (!e.is_object()) continue;
-        for (const char* end : {"source", "target"}) {
-            const auto ref = e.value(end, std::string{});
-            if (!ids.contains(ref)) return "Edge " + e.value("source", std::string{"?"}) + " -> " +
-                                           e.value("target", std::string{"?"}) +
-                                           " refers to a missing node \"" + ref + "\"";
-        }
-    }
-    return std::nullopt;
-}
-
 // A stored graph's text with its secrets masked.
 json masked_graph(const std::string& text) {
     auto graph = parse_or(text, json::object());
@@ -77,10 +56,13 @@ Result<void> PipelinesRepo::set_state(const std::string& id, const std::string& 
                                       std::optional<std::string> failure) {
     const auto now = clock_();
     Value reason = failure ? Value(*failure) : Value(nullptr);
+    // A deploy that settles as running ends the last failure; a stop keeps it on show.
+    const std::int64_t clear = state == "running" ? 1 : 0;
     auto n = db_.exec(
         "UPDATE pipelines SET lifecycle_state = ?, state_changed_ms = ?, last_state_changed_at = ?, "
-        "last_failure_reason = COALESCE(?, last_failure_reason), pending_failure = NULL WHERE id = ?",
-        {state, now, iso_from_ms(now), reason, id});
+        "last_failure_reason = CASE WHEN ? = 1 THEN NULL ELSE COALESCE(?, last_failure_reason) END, "
+        "pending_failure = NULL WHERE id = ?",
+        {state, now, iso_from_ms(now), clear, reason, id});
     if (!n) return std::unexpected(n.error());
     return {};
 }
@@ -246,12 +228,12 @@ Outcome<json> PipelinesRepo::deploy(const std::string& id, std::optional<std::in
     if (!rows) return failed(rows.error());
     if (rows->empty()) return std::unexpected(Fault{Fault::Kind::not_found, "Version not found"});
     const auto graph = rows->front().str("graph");
-    const auto problem = graph_problem(parse_or(graph, json::object()));
+    const auto problem = pipelines::graph_problem(parse_or(graph, json::object()));
     const auto now = clock_();
     auto n = db_.exec(
         "UPDATE pipelines SET lifecycle_state = 'deploying', graph = ?, deployed_version = ?, "
         "pending_failure = ?, state_changed_ms = ?, last_state_changed_at = ? WHERE id = ?",
-        {graph, rows->front().i64("version"), problem ? Value(*problem) : Value(nullptr), now,
+        {graph, rows->front().i64("version"), problem ? Value(problem->reason) : Value(nullptr), now,
          iso_from_ms(now), id});
     if (!n) return failed(n.error());
     auto after = get(id);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "http/answers.h"
+#include "pipelines/graph_check.h"
 #include "util/json_body.h"
 
 namespace orvex {
@@ -63,6 +64,14 @@ json with_agents(const Deps& d, json p) {
     return p;
 }
 
+// The node a failed pipeline fails at, with the reason; the pipeline's own reason is separate.
+std::optional<pipelines::GraphProblem> node_failure(const json& p) {
+    if (p.value("lifecycleState", "") != "failed") return std::nullopt;
+    auto problem = pipelines::graph_problem({{"nodes", p["nodes"]}, {"edges", p["edges"]}});
+    if (!problem || !problem->node_id) return std::nullopt;
+    return problem;
+}
+
 // The metrics of a pipeline, as the poll answers them and the live channel pushes them.
 json metrics_of(const json& p) {
     const bool running = p.value("lifecycleState", "") == "running";
@@ -71,12 +80,15 @@ json metrics_of(const json& p) {
         const auto id = e.value("id", e.value("source", std::string{"?"}) + "->" + e.value("target", std::string{"?"}));
         edges[id] = {{"eventRate", 0}, {"status", "idle"}, {"lastEventAt", nullptr}};
     }
+    const auto failure = node_failure(p);
     auto nodes = json::object();
     for (const auto& n : p.value("nodes", json::array())) {
         if (!n.contains("id") || !n["id"].is_string()) continue;
-        nodes[n["id"].get<std::string>()] = {{"pvscStatus", nullptr}, {"eventRate", 0},
-                                             {"status", running ? "running" : "stopped"},
-                                             {"errorMessage", p["lastFailureReason"]}};
+        const auto id = n["id"].get<std::string>();
+        const bool failed_here = failure && failure->node_id == id;
+        nodes[id] = {{"pvscStatus", nullptr}, {"eventRate", 0},
+                     {"status", failed_here ? "error" : running ? "running" : "stopped"},
+                     {"errorMessage", failed_here ? json(failure->reason) : json()}};
     }
     return {{"edges", edges}, {"nodes", nodes}};
 }
