@@ -1,5 +1,6 @@
 // Pipelines against the real binary: the document, lifecycle transitions and saved versions.
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -18,7 +19,8 @@ const json kEdges = json::array({{{"id", "e1"}, {"source", "src"}, {"target", "l
 class Pipelines : public ::testing::Test {
 protected:
     ServerProcess server;
-    Client admin{server.port(), admin_token(server.port())};
+    std::string token = admin_token(server.port());
+    Client admin{server.port(), token};
 
     json create(const json& body) {
         auto res = admin.post("/api/orvex/pipelines", body);
@@ -148,6 +150,34 @@ TEST_F(Pipelines, DeployRunsThroughDeployingAndStopThroughStopping) {
     EXPECT_EQ(again.json()["lifecycleState"], "deploying");
     EXPECT_EQ(settled(id, "deploying")["lifecycleState"], "running");
     EXPECT_EQ(admin.get("/api/orvex/pipelines/nope/metrics").status, 404);
+}
+
+// The canvas names an edge by its stored id, else "edge-<source>-<target>-<place>" as it loads
+// the drawing; live metrics name their pipeline so that a page shows only its own.
+TEST_F(Pipelines, MetricsUseTheCanvasEdgeIdsAndNameTheirPipeline) {
+    const auto edges = json::array({{{"id", "e1"}, {"source", "src"}, {"target", "llm"}},
+                                    {{"source", "llm"}, {"target", "src"}, {"topic", "orvex.back"}}});
+    SseStream sse(server.port(), "/api/orvex/events/stream?token=" + token);
+    ASSERT_EQ(sse.status(), 200);
+    const auto id = create({{"name", "Loop"}, {"nodes", kNodes}, {"edges", edges}})["id"].get<std::string>();
+
+    const auto want = json({"e1", "edge-llm-src-1"});
+    auto polled = admin.get("/api/orvex/pipelines/" + id + "/metrics").json();
+    auto keys = json::array();
+    for (const auto& [key, _] : polled["edges"].items()) keys.push_back(key);
+    EXPECT_EQ(keys, want);
+
+    std::optional<json> pushed;
+    for (int i = 0; i < 20 && !pushed; ++i) {
+        auto ev = sse.next();
+        if (!ev) break;
+        auto msg = json::parse(ev->data, nullptr, false);
+        if (msg.value("type", "") == "events" && msg["data"].contains("edgeMetrics")) pushed = msg["data"];
+    }
+    ASSERT_TRUE(pushed) << "a deploy pushes its metrics";
+    EXPECT_EQ((*pushed)["pipelineId"], id);
+    EXPECT_TRUE((*pushed)["edgeMetrics"].contains("edge-llm-src-1")) << pushed->dump();
+    EXPECT_TRUE((*pushed)["nodeMetrics"].contains("llm")) << pushed->dump();
 }
 
 TEST_F(Pipelines, ABrokenGraphFailsWithItsReason) {

@@ -72,13 +72,21 @@ std::optional<pipelines::GraphProblem> node_failure(const json& p) {
     return problem;
 }
 
+// The id the canvas gives a stored edge: its own, else the one it makes when it loads the
+// drawing (the deploy sends edges without ids), from the ends and the place among the edges.
+std::string edge_id(const json& e, std::size_t index) {
+    if (auto own = str_member(e, "id"); !own.empty()) return own;
+    return "edge-" + str_member(e, "source") + "-" + str_member(e, "target") + "-" + std::to_string(index);
+}
+
 // The metrics of a pipeline, as the poll answers them and the live channel pushes them.
 json metrics_of(const json& p) {
     const bool running = p.value("lifecycleState", "") == "running";
     auto edges = json::object();
+    std::size_t index = 0;
     for (const auto& e : p.value("edges", json::array())) {
-        const auto id = e.value("id", e.value("source", std::string{"?"}) + "->" + e.value("target", std::string{"?"}));
-        edges[id] = {{"eventRate", 0}, {"status", "idle"}, {"lastEventAt", nullptr}};
+        if (!e.is_object()) continue;
+        edges[edge_id(e, index++)] = {{"eventRate", 0}, {"status", "idle"}, {"lastEventAt", nullptr}};
     }
     const auto failure = node_failure(p);
     auto nodes = json::object();
