@@ -84,6 +84,35 @@ TEST_F(Pipelines, TheDrawingsAgentBoxesBecomeServerAgentsOnce) {
     EXPECT_EQ(admin.put("/api/orvex/pipelines/nope", {{"nodes", nodes}}).status, 404);
 }
 
+// A box keeps its agent across deploys whatever its label; the agents listed are the drawing's.
+TEST_F(Pipelines, ARenamedBoxKeepsItsAgentAndARemovedBoxLetsGoOfIt) {
+    const json source = {{"id", "src"}, {"type", "source"}, {"label", "In"}};
+    const auto box = [](const char* id, const char* label) { return json{{"id", id}, {"type", "agent"}, {"label", label}}; };
+    auto p = create({{"name", "Routing"}, {"nodes", {source, box("agent-17", "Route")}}});
+    const auto id = p["id"].get<std::string>();
+    ASSERT_EQ(p["agentIds"].size(), 1u);
+    const auto route = p["agentIds"][0];
+    settled(id, "deploying");
+
+    auto upd = admin.put("/api/orvex/pipelines/" + id, {{"nodes", {source, box("agent-17", "Router")}}});
+    ASSERT_EQ(upd.status, 200) << upd.body;
+    EXPECT_EQ(upd.json()["agentIds"], json::array({route})) << "the renamed box is the same agent";
+    auto agents = admin.get("/api/orvex/agents").json();
+    ASSERT_EQ(agents.size(), 1u) << "no agent made for the new label";
+    EXPECT_EQ(agents[0]["name"], "Router") << "the agent follows its box, as the canvas finds it by name";
+    settled(id, "deploying");
+
+    upd = admin.put("/api/orvex/pipelines/" + id, {{"nodes", {source, box("agent-17", "Router"), box("agent-18", "Notify")}}});
+    ASSERT_EQ(upd.json()["agentIds"].size(), 2u);
+    const auto notify = upd.json()["agentIds"][1].get<std::string>();
+    settled(id, "deploying");
+    upd = admin.put("/api/orvex/pipelines/" + id, {{"nodes", {source, box("agent-17", "Router")}}});
+    EXPECT_EQ(upd.json()["agentIds"], json::array({route})) << "a removed box's agent is not listed";
+    auto kept = admin.get("/api/orvex/agents/" + notify);
+    ASSERT_EQ(kept.status, 200) << "the agent is kept for the user";
+    EXPECT_EQ(kept.json()["status"], "stopped");
+}
+
 TEST_F(Pipelines, CreateListReadUpdateDelete) {
     auto agent = admin.post("/api/orvex/agents", {{"name", "Summariser"}, {"engineType", "llm"}}).json();
     auto p = create({{"name", "Orders"}, {"description", "d"}, {"agentIds", json::array({agent["id"]})}});

@@ -69,6 +69,12 @@ Result<bool> AgentsRepo::remove(const std::string& id) {
     return *n > 0;
 }
 
+Result<bool> AgentsRepo::set_status(const std::string& id, const std::string& status) {
+    auto n = db_.exec("UPDATE agents SET status = ? WHERE id = ? AND status != ?", {status, id, status});
+    if (!n) return std::unexpected(n.error());
+    return *n > 0;
+}
+
 Result<std::int64_t> AgentsRepo::count_running() {
     auto rows = db_.query("SELECT COUNT(*) AS n FROM agents WHERE status = 'running'");
     if (!rows) return std::unexpected(rows.error());

@@ -26,6 +26,8 @@ public:
     Result<nlohmann::json> create(const AgentInput& in, const std::string& org_id);
     Result<std::optional<nlohmann::json>> update(const std::string& id, const AgentInput& in);
     Result<bool> remove(const std::string& id);
+    // Whether the status changed (false for an unknown agent or one already in it).
+    Result<bool> set_status(const std::string& id, const std::string& status);
     Result<std::int64_t> count_running();
 
 private:

@@ -3,6 +3,7 @@
 // Agent", the "Your Agents" palette) and the pipeline lists them in `agentIds`.
 #include <expected>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -19,11 +20,24 @@ struct PipelineAgents {
     system::Dashboard& dashboard;
 };
 
-// Creates a server agent for every agent node that names no existing agent (by node id, else by
-// label) and answers `known_ids` with the ids of the drawing's agents added, in node order.
-std::expected<nlohmann::json, std::string> ensure_pipeline_agents(const PipelineAgents& deps,
-                                                                  const nlohmann::json& nodes,
-                                                                  const nlohmann::json& known_ids,
-                                                                  const std::string& org_id);
+struct DrawingAgents {
+    // The agents listed by hand (not through a box) first, then the drawing's, in node order.
+    nlohmann::json agent_ids = nlohmann::json::array();
+    // Node id → {"agentId", "created"}: which agent each box stands for.
+    nlohmann::json bindings = nlohmann::json::object();
+    // Agents a deploy made for boxes that are no longer drawn; they have been stopped.
+    std::vector<std::string> released;
+};
+
+// Binds every agent box of `nodes` to a server agent: the one named by the node's `agentId`, else
+// the agent whose id is the node's, else the one the box stood for at the last deploy
+// (`previous` bindings, so a renamed box keeps its agent, which takes the new name), else one
+// named like its label, else a new agent. `listed` are the pipeline's agent ids before; those
+// the previous drawing held and the new one does not are dropped.
+std::expected<DrawingAgents, std::string> bind_pipeline_agents(const PipelineAgents& deps,
+                                                               const nlohmann::json& nodes,
+                                                               const nlohmann::json& listed,
+                                                               const nlohmann::json& previous,
+                                                               const std::string& org_id);
 
 }  // namespace orvex

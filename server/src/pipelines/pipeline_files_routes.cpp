@@ -95,13 +95,16 @@ Response import_yaml(const Files& f, const Request& req) {
     in.description = doc->description;
     in.nodes = doc->nodes;
     in.edges = doc->edges;
-    auto ids = ensure_pipeline_agents(f.agents, doc->nodes, doc->agent_ids, req.user->org_id);
-    if (!ids) return http::storage_failure(ids.error());
-    in.agent_ids = *ids;
+    auto drawn = bind_pipeline_agents(f.agents, doc->nodes, doc->agent_ids, json::object(), req.user->org_id);
+    if (!drawn) return http::storage_failure(drawn.error());
+    in.agent_ids = drawn->agent_ids;
     in.topics = doc->topics;
     in.note = "Imported from YAML";
     auto p = f.pipelines.create(in, req.user->org_id, req.user->username);
     if (!p) return http::storage_failure("Could not store the imported pipeline", p.error());
+    if (auto kept = f.pipelines.set_agent_bindings((*p)["id"].get<std::string>(), drawn->bindings); !kept) {
+        return http::storage_failure("Could not store the pipeline's agents", kept.error());
+    }
     if (!doc->nodes.empty()) {
         auto deployed = f.pipelines.deploy((*p)["id"].get<std::string>(), std::nullopt);
         // A refused deploy leaves the stored pipeline as it is; only a storage failure is an error.

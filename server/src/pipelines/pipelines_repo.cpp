@@ -171,6 +171,20 @@ Result<std::optional<json>> PipelinesRepo::update(const std::string& id, const P
     return get(id);
 }
 
+Result<json> PipelinesRepo::agent_bindings(const std::string& id) {
+    auto rows = db_.query("SELECT agent_bindings FROM pipelines WHERE id = ?", {id});
+    if (!rows) return std::unexpected(rows.error());
+    if (rows->empty()) return json::object();
+    auto bindings = parse_or(rows->front().str("agent_bindings"), json::object());
+    return bindings.is_object() ? bindings : json::object();
+}
+
+Result<void> PipelinesRepo::set_agent_bindings(const std::string& id, const json& bindings) {
+    auto n = db_.exec("UPDATE pipelines SET agent_bindings = ? WHERE id = ?", {bindings.dump(), id});
+    if (!n) return std::unexpected(n.error());
+    return {};
+}
+
 Result<bool> PipelinesRepo::exists(const std::string& id) {
     auto rows = db_.query("SELECT id FROM pipelines WHERE id = ?", {id});
     if (!rows) return std::unexpected(rows.error());

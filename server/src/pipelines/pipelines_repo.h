@@ -45,6 +45,11 @@ public:
     Result<std::optional<nlohmann::json>> versions(const std::string& id);
     Result<std::optional<nlohmann::json>> version(const std::string& id, std::int64_t version);
 
+    // Which agent each agent box of the drawing stands for: {"<node id>": {"agentId", "created"}}
+    // (see pipeline_agents.h); {} for an unknown pipeline.
+    Result<nlohmann::json> agent_bindings(const std::string& id);
+    Result<void> set_agent_bindings(const std::string& id, const nlohmann::json& bindings);
+
     // Whether a pipeline has this id; unlike get(), it never settles a transitional state.
     Result<bool> exists(const std::string& id);
 

@@ -125,14 +125,22 @@ Response create(const Deps& d, const Request& req) {
     if (!body) return body.error();
     auto in = read_input(*body, true);
     if (!in) return Response::error(400, in.error());
+    std::optional<DrawingAgents> drawn;
     if (in->nodes) {
-        auto ids = ensure_pipeline_agents(d.agents, *in->nodes, in->agent_ids.value_or(json::array()), req.user->org_id);
-        if (!ids) return http::storage_failure(ids.error());
-        in->agent_ids = *ids;
+        auto bound = bind_pipeline_agents(d.agents, *in->nodes, in->agent_ids.value_or(json::array()),
+                                          json::object(), req.user->org_id);
+        if (!bound) return http::storage_failure(bound.error());
+        drawn = *bound;
+        in->agent_ids = drawn->agent_ids;
     }
     auto p = d.pipelines.create(*in, req.user->org_id, req.user->username);
     if (!p) return http::storage_failure("Could not create the pipeline", p.error());
     const auto id = (*p)["id"].get<std::string>();
+    if (drawn) {
+        if (auto kept = d.pipelines.set_agent_bindings(id, drawn->bindings); !kept) {
+            return http::storage_failure("Could not store the pipeline's agents", kept.error());
+        }
+    }
     // A drawing with nodes is deployed at once; a bare name stays a draft to be drawn later.
     auto answer = *p;
     if (in->nodes && !in->nodes->empty()) {
@@ -156,8 +164,9 @@ Response get(const Deps& d, const Request& req) {
 Response answer_change(const Deps& d, const Outcome<json>& change);
 
 // A graph sent with an update is the canvas's deploy over a stored pipeline: it is refused while
-// the pipeline is between states, and its agent boxes become server agents.
-std::expected<void, Response> prepare_graph(const Deps& d, const Request& req, store::PipelineInput& in) {
+// the pipeline is between states, and its agent boxes become server agents. Answers the boxes'
+// bindings to store with the update (null when no nodes were sent).
+std::expected<json, Response> prepare_graph(const Deps& d, const Request& req, store::PipelineInput& in) {
     auto current = d.pipelines.get(req.params.at("id"));
     if (!current) return std::unexpected(http::storage_failure("Could not read the pipeline", current.error()));
     if (!*current) return std::unexpected(Response::error(404, "Pipeline not found"));
@@ -165,12 +174,14 @@ std::expected<void, Response> prepare_graph(const Deps& d, const Request& req, s
     if (state == "deploying" || state == "stopping") {
         return std::unexpected(Response::error(409, "The pipeline is " + state + "; wait until it settles"));
     }
-    if (!in.nodes) return {};
-    const auto known = in.agent_ids.value_or((**current).value("agentIds", json::array()));
-    auto ids = ensure_pipeline_agents(d.agents, *in.nodes, known, req.user->org_id);
-    if (!ids) return std::unexpected(http::storage_failure(ids.error()));
-    in.agent_ids = *ids;
-    return {};
+    if (!in.nodes) return json();
+    const auto listed = in.agent_ids.value_or((**current).value("agentIds", json::array()));
+    auto previous = d.pipelines.agent_bindings(req.params.at("id"));
+    if (!previous) return std::unexpected(http::storage_failure("Could not read the pipeline", previous.error()));
+    auto drawn = bind_pipeline_agents(d.agents, *in.nodes, listed, *previous, req.user->org_id);
+    if (!drawn) return std::unexpected(http::storage_failure(drawn.error()));
+    in.agent_ids = drawn->agent_ids;
+    return drawn->bindings;
 }
 
 Response update(const Deps& d, const Request& req) {
@@ -179,12 +190,20 @@ Response update(const Deps& d, const Request& req) {
     auto in = read_input(*body, false);
     if (!in) return Response::error(400, in.error());
     const bool deploying = in->nodes || in->edges;
+    json bindings;
     if (deploying) {
-        if (auto ready = prepare_graph(d, req, *in); !ready) return ready.error();
+        auto ready = prepare_graph(d, req, *in);
+        if (!ready) return ready.error();
+        bindings = *ready;
     }
     auto p = d.pipelines.update(req.params.at("id"), *in, req.user->username);
     if (!p) return http::storage_failure("Could not update the pipeline", p.error());
     if (!*p) return Response::error(404, "Pipeline not found");
+    if (!bindings.is_null()) {
+        if (auto kept = d.pipelines.set_agent_bindings(req.params.at("id"), bindings); !kept) {
+            return http::storage_failure("Could not store the pipeline's agents", kept.error());
+        }
+    }
     // The version just recorded replaces whatever ran, or starts a draft or stopped pipeline.
     if (deploying) return answer_change(d, d.pipelines.deploy(req.params.at("id"), std::nullopt));
     return Response::json(200, with_agents(d, **p));
