@@ -3,7 +3,8 @@
 import { readdirSync, readFileSync, statSync } from 'node:fs';
 import { join } from 'node:path';
 
-const callPattern = /\b(?:t|message)\(\s*'([\w.-]+)'\s*,\s*(?:'((?:\\.|[^'\\])*)'|"((?:\\.|[^"\\])*)")/g;
+const callPattern =
+  /\b(?:t|message)\(\s*'([\w.-]+)'\s*,\s*(?:'((?:\\.|[^'\\])*)'|"((?:\\.|[^"\\])*)")/g;
 const tablePattern =
   /(?:labelKey|titleKey):\s*'([\w.-]+)',\s*(?:label|title):\s*'((?:\\.|[^'\\])*)'/g;
 
