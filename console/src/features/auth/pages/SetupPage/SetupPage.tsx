@@ -1,5 +1,6 @@
 import { useState, type ReactElement } from 'react';
 import { useTranslation } from 'react-i18next';
+import { messageText } from '../../../../lib/message';
 import { RouteFallback } from '../../../../shared/ui/RouteFallback';
 import { AdminStep } from './AdminStep';
 import { AiStep } from './AiStep';
@@ -33,7 +34,7 @@ export default function SetupPage(): ReactElement {
     <SetupCard>
       {status.kind === 'unreachable' ? (
         <p role="alert" className="text-center text-sm text-rose-400">
-          {status.message || t('setup.unreachable', 'Could not reach the Orvex server')}
+          {messageText(t, status.problem)}
         </p>
       ) : null}
       {status.kind === 'completed' ? <SetupCompleted /> : null}
