@@ -1,7 +1,13 @@
 import { useEffect, useState } from 'react';
 import { subscribeLiveEvents } from '../../../lib/live/liveChannel';
 import { usePipelineMetricsQuery } from '../api/pipelineQueries';
-import { decayEdges, DECAY_MS, mergeMetrics, type LiveMetrics } from '../model/pipelineLiveMetrics';
+import {
+  decayEdges,
+  DECAY_MS,
+  mergeMetrics,
+  metricsForPipeline,
+  type LiveMetrics,
+} from '../model/pipelineLiveMetrics';
 
 const EMPTY: LiveMetrics = { edges: {}, nodes: {} };
 
@@ -35,10 +41,8 @@ export function usePipelineLiveMetrics(pipelineId: string | null | undefined): L
       }));
     const decayTimer = setInterval(() => setMetrics((s) => decayEdges(s, Date.now())), DECAY_MS);
     const unsubscribe = subscribeLiveEvents((message) => {
-      if (message.type !== 'events' && message.type !== 'stats') return;
-      const payload = message.data as { edgeMetrics?: unknown; nodeMetrics?: unknown } | undefined;
-      if (!payload || (payload.edgeMetrics === undefined && payload.nodeMetrics === undefined))
-        return;
+      const payload = metricsForPipeline(message, pipelineId);
+      if (payload === null) return;
       setMetrics((s) =>
         mergeMetrics(s, payload.edgeMetrics, payload.nodeMetrics, Date.now(), true),
       );

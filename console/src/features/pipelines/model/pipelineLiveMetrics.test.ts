@@ -1,6 +1,12 @@
 // @vitest-environment node
 import { describe, expect, it } from 'vitest';
-import { decayEdges, isNotFoundMessage, liveRate, mergeMetrics } from './pipelineLiveMetrics';
+import {
+  decayEdges,
+  isNotFoundMessage,
+  liveRate,
+  mergeMetrics,
+  metricsForPipeline,
+} from './pipelineLiveMetrics';
 
 const NOW = 1_000_000;
 
@@ -57,5 +63,23 @@ describe('metric merging', () => {
     ['notfound', false],
   ])('"%s" stops polling: %s', (message, expected) => {
     expect(isNotFoundMessage(message)).toBe(expected);
+  });
+});
+
+describe('metrics of one pipeline from the live channel', () => {
+  const edges = { 'edge-a-b-0': { eventRate: 3 } };
+  it.each([
+    ['this pipeline', { type: 'events', data: { pipelineId: 'p1', edgeMetrics: edges } }, true],
+    ['another pipeline', { type: 'events', data: { pipelineId: 'p2', edgeMetrics: edges } }, false],
+    ['no pipeline named', { type: 'events', data: { edgeMetrics: edges } }, false],
+    ['no metrics', { type: 'events', data: { pipelineId: 'p1' } }, false],
+    ['another kind', { type: 'agents', data: { pipelineId: 'p1', edgeMetrics: edges } }, false],
+    [
+      'stats for this pipeline',
+      { type: 'stats', data: { pipelineId: 'p1', nodeMetrics: {} } },
+      true,
+    ],
+  ])('%s', (_name, message, counted) => {
+    expect(metricsForPipeline(message, 'p1') !== null).toBe(counted);
   });
 });

@@ -71,3 +71,23 @@ export function liveRate(state: LiveMetrics): number {
     Object.values(state.edges).reduce((sum, e) => sum + (Number(e.eventRate) || 0), 0),
   );
 }
+
+export interface MetricUpdate {
+  edgeMetrics?: unknown;
+  nodeMetrics?: unknown;
+}
+
+/**
+ * The metrics a live message carries for one pipeline, or null. Every pipeline's metrics travel
+ * on the same channel, so a message counts only when it names this pipeline.
+ */
+export function metricsForPipeline(
+  message: Record<string, unknown>,
+  pipelineId: string,
+): MetricUpdate | null {
+  if (message.type !== 'events' && message.type !== 'stats') return null;
+  const payload = asMap<unknown>(message.data);
+  if (payload.edgeMetrics === undefined && payload.nodeMetrics === undefined) return null;
+  if (String(payload.pipelineId ?? '') !== pipelineId) return null;
+  return { edgeMetrics: payload.edgeMetrics, nodeMetrics: payload.nodeMetrics };
+}
