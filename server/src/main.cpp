@@ -12,10 +12,10 @@
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
+#include "app/app.h"
 #include "build_info.h"
 #include "cli/options.h"
 #include "net/server.h"
-#include "app/app.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ void raise_descriptor_limit() {
     if (setrlimit(RLIMIT_NOFILE, &lim) != 0) spdlog::warn("could not raise the open file limit");
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);

@@ -5,12 +5,14 @@
 namespace orvex::http {
 namespace {
 
-nlohmann::json body_of(const Response& r) { return nlohmann::json::parse(r.body); }
+nlohmann::json body_of(const Response& r) {
+    return nlohmann::json::parse(r.body);
+}
 
 TEST(Answers, ReadJsonObjectTakesObjectsAndEmptyBodiesAndRefusesTheRest) {
     struct Case {
         std::string body;
-        int status;  // 0: read
+        int status; // 0: read
         std::string error;
     };
     const Case cases[] = {
@@ -27,9 +29,11 @@ TEST(Answers, ReadJsonObjectTakesObjectsAndEmptyBodiesAndRefusesTheRest) {
         {"{\"a\":" + std::string(200000, '['), 400, "JSON nests deeper than 64 levels"},
         {[] {
              std::string deep;
-             for (int i = 0; i < 20000; ++i) deep += "{\"a\":";
+             for (int i = 0; i < 20000; ++i)
+                 deep += "{\"a\":";
              return deep;
-         }(), 400, "JSON nests deeper than 64 levels"},
+         }(),
+         400, "JSON nests deeper than 64 levels"},
     };
     for (const auto& c : cases) {
         Request req;
@@ -70,12 +74,15 @@ TEST(Answers, EachFaultKindHasItsStatus) {
 }
 
 TEST(Answers, AFailedFaultAnswersTheGivenTextInsteadOfTheStoreMessage) {
-    auto r = fault_response({Fault::Kind::failed, "disk I/O error"}, "Could not deploy the pipeline");
+    auto r =
+        fault_response({Fault::Kind::failed, "disk I/O error"}, "Could not deploy the pipeline");
     EXPECT_EQ(r.status, 500);
     EXPECT_EQ(body_of(r)["error"], "Could not deploy the pipeline");
-    auto refused = fault_response({Fault::Kind::conflict, "The pipeline is deploying"}, "Could not deploy");
-    EXPECT_EQ(body_of(refused)["error"], "The pipeline is deploying") << "only failures are reworded";
+    auto refused =
+        fault_response({Fault::Kind::conflict, "The pipeline is deploying"}, "Could not deploy");
+    EXPECT_EQ(body_of(refused)["error"], "The pipeline is deploying")
+        << "only failures are reworded";
 }
 
-}  // namespace
-}  // namespace orvex::http
+} // namespace
+} // namespace orvex::http

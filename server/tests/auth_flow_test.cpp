@@ -41,10 +41,12 @@ TEST_F(AuthFlow, FirstAccountBecomesAdministratorAndLaterRegistrationsAreRefused
     EXPECT_NEAR(claims["exp"].get<double>() - static_cast<double>(now_seconds()), 900.0, 5.0);
     EXPECT_EQ(anon.get("/api/auth/users-exist").json()["exists"], true);
 
-    auto again = anon.post("/api/auth/register", {{"username", "second"}, {"password", "another-pass"}});
+    auto again =
+        anon.post("/api/auth/register", {{"username", "second"}, {"password", "another-pass"}});
     EXPECT_EQ(again.status, 409);
     EXPECT_NE(again.json()["error"].get<std::string>().find("already exists"), std::string::npos);
-    EXPECT_EQ(anon.post("/api/auth/register", {{"username", "x"}, {"password", "short"}}).status, 400);
+    EXPECT_EQ(anon.post("/api/auth/register", {{"username", "x"}, {"password", "short"}}).status,
+              400);
 }
 
 TEST_F(AuthFlow, LoginWrongPasswordAndThrottling) {
@@ -53,8 +55,11 @@ TEST_F(AuthFlow, LoginWrongPasswordAndThrottling) {
     ASSERT_EQ(ok.status, 200);
     EXPECT_TRUE(ok.json()["accessToken"].is_string());
     EXPECT_EQ(ok.json()["userId"], ok.json()["user"]["id"]);
-    EXPECT_EQ(anon.post("/api/auth/login", {{"username", "nobody"}, {"password", "whatever1"}}).status, 401);
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(login("wrong-password").status, 401) << i;
+    EXPECT_EQ(
+        anon.post("/api/auth/login", {{"username", "nobody"}, {"password", "whatever1"}}).status,
+        401);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(login("wrong-password").status, 401) << i;
     auto limited = login(kAdminPassword);
     EXPECT_EQ(limited.status, 429) << "locked even with the right password";
     EXPECT_GE(std::stoi(limited.header("retry-after")), 1);
@@ -73,7 +78,8 @@ TEST_F(AuthFlow, OverlongUserNamesAreRefusedBeforeTheThrottle) {
     };
     for (const auto& c : cases) {
         for (int i = 0; i < 6; ++i) {
-            auto res = anon.post("/api/auth/login", {{"username", c.username}, {"password", "wrong-password"}});
+            auto res = anon.post("/api/auth/login",
+                                 {{"username", c.username}, {"password", "wrong-password"}});
             // The 64-character name is throttled after five failures; a longer one never is.
             const int want = c.status == 401 && i == 5 ? 429 : c.status;
             EXPECT_EQ(res.status, want) << c.username.size() << " chars, attempt " << i;
@@ -95,7 +101,10 @@ TEST_F(AuthFlow, ProtectedRoutesNeedAValidUnexpiredToken) {
     EXPECT_EQ(Client(server.port(), expired).get("/api/orvex/agents").status, 401);
     claims["exp"] = now_seconds() + 60;
     claims["typ"] = "2fa";
-    EXPECT_EQ(Client(server.port(), auth::jwt_sign(claims, keys->signing_key())).get("/api/orvex/agents").status, 401)
+    EXPECT_EQ(Client(server.port(), auth::jwt_sign(claims, keys->signing_key()))
+                  .get("/api/orvex/agents")
+                  .status,
+              401)
         << "a second-factor token is not an access token";
 }
 
@@ -107,7 +116,8 @@ TEST_F(AuthFlow, RefreshRotatesAndAReusedTokenEndsTheSignIn) {
     const std::string r2 = second.json()["refreshToken"];
     EXPECT_NE(r1, r2);
     EXPECT_EQ(second.json()["user"]["username"], kAdminName);
-    EXPECT_EQ(Client(server.port(), second.json()["accessToken"]).get("/api/orvex/stats").status, 200);
+    EXPECT_EQ(Client(server.port(), second.json()["accessToken"]).get("/api/orvex/stats").status,
+              200);
 
     EXPECT_EQ(anon.post("/api/auth/refresh", {{"refreshToken", r1}}).status, 401) << "used once";
     EXPECT_EQ(anon.post("/api/auth/refresh", {{"refreshToken", r2}}).status, 401)
@@ -121,7 +131,7 @@ TEST_F(AuthFlow, LogoutEndsOnlyThatSignIn) {
         const char* name;
         bool send_refresh;
         bool send_bearer;
-        bool switch_org_first;  // the bearer then comes from the switch-org answer
+        bool switch_org_first; // the bearer then comes from the switch-org answer
     } cases[] = {
         {"refresh token in the body", true, false, false},
         {"bearer token only", false, true, false},
@@ -133,7 +143,8 @@ TEST_F(AuthFlow, LogoutEndsOnlyThatSignIn) {
         auto other = login(kAdminPassword).json();
         std::string access = mine["accessToken"];
         if (c.switch_org_first) {
-            auto sw = Client(server.port(), access).post("/api/auth/switch-org", {{"orgId", mine["activeOrg"]["id"]}});
+            auto sw = Client(server.port(), access)
+                          .post("/api/auth/switch-org", {{"orgId", mine["activeOrg"]["id"]}});
             ASSERT_EQ(sw.status, 200) << c.name;
             access = sw.json()["accessToken"];
         }
@@ -141,8 +152,11 @@ TEST_F(AuthFlow, LogoutEndsOnlyThatSignIn) {
         nlohmann::json body = nlohmann::json::object();
         if (c.send_refresh) body["refreshToken"] = mine["refreshToken"];
         EXPECT_EQ(out.post("/api/auth/logout", body).status, 204) << c.name;
-        EXPECT_EQ(anon.post("/api/auth/refresh", {{"refreshToken", mine["refreshToken"]}}).status, 401) << c.name;
-        EXPECT_EQ(anon.post("/api/auth/refresh", {{"refreshToken", other["refreshToken"]}}).status, 200)
+        EXPECT_EQ(anon.post("/api/auth/refresh", {{"refreshToken", mine["refreshToken"]}}).status,
+                  401)
+            << c.name;
+        EXPECT_EQ(anon.post("/api/auth/refresh", {{"refreshToken", other["refreshToken"]}}).status,
+                  200)
             << c.name << ": another sign-in of the same account goes on";
     }
     EXPECT_EQ(anon.post("/api/auth/logout", nlohmann::json::object()).status, 400);
@@ -155,20 +169,25 @@ TEST_F(AuthFlow, SecondFactorValidate) {
     auto setup = admin.post("/api/auth/2fa/setup", nlohmann::json::object()).json();
     const std::string secret = setup["secret"];
     EXPECT_TRUE(setup["provisioningUri"].get<std::string>().starts_with("otpauth://totp/"));
-    EXPECT_EQ(admin.post("/api/auth/2fa/verify-setup", {{"secret", secret}, {"code", "000000"}}).status, 400);
+    EXPECT_EQ(
+        admin.post("/api/auth/2fa/verify-setup", {{"secret", secret}, {"code", "000000"}}).status,
+        400);
     auto code = auth::totp_code(secret, now_seconds());
-    ASSERT_EQ(admin.post("/api/auth/2fa/verify-setup", {{"secret", secret}, {"code", code}}).status, 200);
+    ASSERT_EQ(admin.post("/api/auth/2fa/verify-setup", {{"secret", secret}, {"code", code}}).status,
+              200);
 
     auto first = login(kAdminPassword).json();
     EXPECT_EQ(first["requires2FA"], true);
     EXPECT_FALSE(first.contains("accessToken"));
     const std::string partial = first["partialToken"];
     EXPECT_EQ(Client(server.port(), partial).get("/api/orvex/agents").status, 401);
-    auto wrong = anon.post("/api/auth/2fa/validate", {{"partialToken", partial}, {"code", "123456"}});
+    auto wrong =
+        anon.post("/api/auth/2fa/validate", {{"partialToken", partial}, {"code", "123456"}});
     EXPECT_EQ(wrong.status, 401);
     // The set-up took this step's code; the next step's is within the accepted drift.
-    auto ok = anon.post("/api/auth/2fa/validate",
-                        {{"partialToken", partial}, {"code", auth::totp_code(secret, now_seconds() + 30)}});
+    auto ok = anon.post(
+        "/api/auth/2fa/validate",
+        {{"partialToken", partial}, {"code", auth::totp_code(secret, now_seconds() + 30)}});
     ASSERT_EQ(ok.status, 200) << ok.body;
     EXPECT_EQ(ok.json()["username"], kAdminName);
     EXPECT_EQ(ok.json()["roles"], nlohmann::json::array({"ADMIN"}));
@@ -177,20 +196,25 @@ TEST_F(AuthFlow, SecondFactorValidate) {
 
 TEST_F(AuthFlow, SecondFactorCodesWorkOnceAndEveryCodeRouteIsThrottled) {
     Client admin(server.port(), admin_token(server.port()));
-    const std::string secret = admin.post("/api/auth/2fa/setup", nlohmann::json::object()).json()["secret"];
+    const std::string secret =
+        admin.post("/api/auth/2fa/setup", nlohmann::json::object()).json()["secret"];
     const auto now = now_seconds();
     const auto code_at = [&](int steps) { return auth::totp_code(secret, now + steps * 30); };
-    ASSERT_EQ(admin.post("/api/auth/2fa/verify-setup", {{"secret", secret}, {"code", code_at(-1)}}).status, 200);
+    ASSERT_EQ(admin.post("/api/auth/2fa/verify-setup", {{"secret", secret}, {"code", code_at(-1)}})
+                  .status,
+              200);
 
     const std::string partial = login(kAdminPassword).json()["partialToken"];
     const auto validate = [&](const std::string& code) {
-        return anon.post("/api/auth/2fa/validate", {{"partialToken", partial}, {"code", code}}).status;
+        return anon.post("/api/auth/2fa/validate", {{"partialToken", partial}, {"code", code}})
+            .status;
     };
     EXPECT_EQ(validate(code_at(-1)), 401) << "the set-up's code again";
     EXPECT_EQ(validate(code_at(0)), 200);
     EXPECT_EQ(validate(code_at(0)), 401) << "the same code replayed";
     EXPECT_EQ(validate(code_at(-1)), 401) << "an older step after a newer one";
-    EXPECT_EQ(admin.post("/api/auth/2fa/disable", {{"code", code_at(0)}}).status, 400) << "replayed to disable";
+    EXPECT_EQ(admin.post("/api/auth/2fa/disable", {{"code", code_at(0)}}).status, 400)
+        << "replayed to disable";
 
     // The three refused replays count as failures: two wrong codes to disable make five and
     // lock the account's codes, also for the sign-in route.
@@ -204,12 +228,17 @@ TEST_F(AuthFlow, SecondFactorCodesWorkOnceAndEveryCodeRouteIsThrottled) {
 
 TEST_F(AuthFlow, SecondFactorSetUpIsThrottled) {
     Client admin(server.port(), admin_token(server.port()));
-    const std::string secret = admin.post("/api/auth/2fa/setup", nlohmann::json::object()).json()["secret"];
+    const std::string secret =
+        admin.post("/api/auth/2fa/setup", nlohmann::json::object()).json()["secret"];
     for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(admin.post("/api/auth/2fa/verify-setup", {{"secret", secret}, {"code", "000000"}}).status, 400) << i;
+        EXPECT_EQ(admin.post("/api/auth/2fa/verify-setup", {{"secret", secret}, {"code", "000000"}})
+                      .status,
+                  400)
+            << i;
     }
-    auto locked = admin.post("/api/auth/2fa/verify-setup",
-                             {{"secret", secret}, {"code", auth::totp_code(secret, now_seconds())}});
+    auto locked =
+        admin.post("/api/auth/2fa/verify-setup",
+                   {{"secret", secret}, {"code", auth::totp_code(secret, now_seconds())}});
     EXPECT_EQ(locked.status, 429);
     EXPECT_GE(locked.json()["retryAfterSeconds"].get<int>(), 1);
     EXPECT_EQ(admin.get("/api/auth/2fa/status").json()["totpEnabled"], false);
@@ -228,5 +257,5 @@ TEST_F(AuthFlow, OrganisationsAndSwitch) {
     EXPECT_EQ(admin.post("/api/auth/switch-org", {{"orgId", "not-mine"}}).status, 403);
 }
 
-}  // namespace
-}  // namespace orvex::test
+} // namespace
+} // namespace orvex::test

@@ -27,10 +27,11 @@ TEST(ChatEngine, PlansActionsOnlyForKnownCommands) {
 TEST(ChatEngine, PiecesJoinBackToTheReply) {
     const std::string text = "Hello there,\nfriend of mine";
     std::string joined;
-    for (const auto& p : stream_pieces(text)) joined += p;
+    for (const auto& p : stream_pieces(text))
+        joined += p;
     EXPECT_EQ(joined, text);
     EXPECT_GT(stream_pieces(text).size(), 3U);
 }
 
-}  // namespace
-}  // namespace orvex::chat
+} // namespace
+} // namespace orvex::chat

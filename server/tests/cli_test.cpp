@@ -18,7 +18,8 @@ TEST(CommandLine, BadArgumentsExitWithStatusTwoAndSayWhy) {
         std::string message;
     };
     const Case cases[] = {
-        {{"--headless", "--port", "0", "--data-dir", "/tmp/x", "--bogus"}, "unknown option '--bogus'"},
+        {{"--headless", "--port", "0", "--data-dir", "/tmp/x", "--bogus"},
+         "unknown option '--bogus'"},
         {{"--headless", "--port", "0", "--data-dir"}, "option '--data-dir' needs a value"},
         {{"--headless", "--data-dir", "/tmp/x"}, "missing required option '--port'"},
         {{"--port", "99999", "--data-dir", "/tmp/x"}, "invalid port"},
@@ -35,7 +36,8 @@ TEST(CommandLine, BadArgumentsExitWithStatusTwoAndSayWhy) {
 TEST(CommandLine, PluginHostFormStartsAndAnswersHealth) {
     auto jre = make_temp_dir("orvex-jre");
     ServerProcess server({"--plugin-host-jre", (jre / "java").string(), "--plugin-host-jar",
-                          (jre / "host.jar").string(), "--plugins-dir", (jre / "plugins").string()});
+                          (jre / "host.jar").string(), "--plugins-dir",
+                          (jre / "plugins").string()});
     auto res = Client(server.port()).get("/api/orvex/version");
     EXPECT_EQ(res.status, 200);
     EXPECT_TRUE(std::filesystem::is_directory(jre / "plugins"));
@@ -70,5 +72,5 @@ TEST(CommandLine, ListensOn127001Only) {
     EXPECT_NE(rc, 0);
 }
 
-}  // namespace
-}  // namespace orvex::test
+} // namespace
+} // namespace orvex::test

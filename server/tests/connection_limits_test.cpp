@@ -18,8 +18,8 @@
 
 #include "auth/jwt.h"
 #include "auth/keys.h"
-#include "util/ids.h"
 #include "support/session_helpers.h"
+#include "util/ids.h"
 
 namespace orvex::test {
 namespace {
@@ -30,7 +30,8 @@ namespace fs = std::filesystem;
 int dial(std::uint16_t port, int receive_buffer = 0) {
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return -1;
-    if (receive_buffer > 0) setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receive_buffer, sizeof receive_buffer);
+    if (receive_buffer > 0)
+        setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receive_buffer, sizeof receive_buffer);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_port = htons(port);
@@ -107,8 +108,7 @@ long resident_kb(pid_t pid) {
 }
 
 // Waits (bounded) for cond to hold.
-template <class F>
-bool eventually(F cond, std::chrono::milliseconds limit = 5s) {
+template <class F> bool eventually(F cond, std::chrono::milliseconds limit = 5s) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < deadline) {
         if (cond()) return true;
@@ -132,7 +132,8 @@ TEST(HostileInput, DeepJsonIsRefusedAndTheServerLives) {
         auto res = c.raw("POST", "/api/auth/register", nested(k.levels));
         EXPECT_EQ(res.status, k.status) << k.levels;
         if (k.levels > 63) {
-            EXPECT_NE(res.body.find("deeper than 64"), std::string::npos) << res.body.substr(0, 200);
+            EXPECT_NE(res.body.find("deeper than 64"), std::string::npos)
+                << res.body.substr(0, 200);
         }
     }
     EXPECT_TRUE(answers(server.port()));
@@ -153,7 +154,8 @@ TEST(HostileInput, HugeUrlsAndMalformedRequestsAreAnsweredNotDropped) {
     };
     for (const auto& k : cases) {
         const auto answer = exchange(server.port(), k.raw);
-        EXPECT_TRUE(answer.starts_with(k.status_line)) << k.raw.substr(0, 40) << " -> " << answer.substr(0, 80);
+        EXPECT_TRUE(answer.starts_with(k.status_line))
+            << k.raw.substr(0, 40) << " -> " << answer.substr(0, 80);
     }
     EXPECT_TRUE(answers(server.port()));
 }
@@ -175,12 +177,15 @@ TEST(SlowClients, ReadersThatStallThenResetLeaveNoDescriptorBehind) {
     for (int i = 0; i < 20; ++i) {
         const int fd = dial(server.port(), 4096);
         ASSERT_GE(fd, 0);
-        send_all(fd, "GET /big.bin HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server.port()) + "\r\n\r\n");
+        send_all(fd, "GET /big.bin HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server.port()) +
+                         "\r\n\r\n");
         clients.push_back(fd);
     }
-    std::this_thread::sleep_for(500ms);  // the answers block on full buffers
-    EXPECT_GT(open_descriptors(server.pid()), before + 20) << "each stalled answer holds a socket and a file";
-    for (int fd : clients) reset_and_close(fd);
+    std::this_thread::sleep_for(500ms); // the answers block on full buffers
+    EXPECT_GT(open_descriptors(server.pid()), before + 20)
+        << "each stalled answer holds a socket and a file";
+    for (int fd : clients)
+        reset_and_close(fd);
     EXPECT_TRUE(eventually([&] { return open_descriptors(server.pid()) <= before; }))
         << open_descriptors(server.pid()) << " open, " << before << " before";
     EXPECT_TRUE(answers(server.port()));
@@ -214,12 +219,14 @@ TEST(SlowClients, AFloodOfConnectionsLeavesTheServerAnsweringAndItsLogSmall) {
         }
         EXPECT_GT(flood.size(), 1000U);
         std::this_thread::sleep_for(1500ms);
-        for (int fd : flood) close(fd);
+        for (int fd : flood)
+            close(fd);
         // Every queued connection is accepted and ended first; each one's owner lookup reads the
         // kernel's whole socket table, which takes a while with 2000 sockets in it.
         EXPECT_TRUE(eventually([&] { return answers(server.port()); }, 60s)) << k.open_files;
         const auto grown = fs::file_size(log) - log_before;
-        EXPECT_LT(grown, 8U * 1024) << k.open_files << " descriptors: the log grew by " << grown << " bytes";
+        EXPECT_LT(grown, 8U * 1024)
+            << k.open_files << " descriptors: the log grew by " << grown << " bytes";
         fs::remove_all(log.parent_path());
     }
 }
@@ -230,14 +237,15 @@ TEST(SlowClients, ASubscriberThatStopsReadingIsDroppedAndMemoryStaysBounded) {
     Client admin(server.port(), token);
     const int fd = dial(server.port(), 4096);
     ASSERT_GE(fd, 0);
-    send_all(fd, "GET /api/orvex/events/stream?token=" + token + " HTTP/1.1\r\nHost: 127.0.0.1:" +
-                     std::to_string(server.port()) + "\r\n\r\n");
+    send_all(fd, "GET /api/orvex/events/stream?token=" + token +
+                     " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server.port()) + "\r\n\r\n");
     std::this_thread::sleep_for(300ms);
     const auto rss_before = resident_kb(server.pid());
     // Each change sends every agent again: 250 agents of 16 KB make some 500 MB of events.
     const std::string filler(16 * 1024, 'd');
     for (int i = 0; i < 250; ++i) {
-        auto res = admin.post("/api/orvex/agents", {{"name", "A" + std::to_string(i)}, {"description", filler}});
+        auto res = admin.post("/api/orvex/agents",
+                              {{"name", "A" + std::to_string(i)}, {"description", filler}});
         ASSERT_EQ(res.status, 201) << res.body;
     }
     const auto grown_kb = resident_kb(server.pid()) - rss_before;
@@ -247,7 +255,8 @@ TEST(SlowClients, ASubscriberThatStopsReadingIsDroppedAndMemoryStaysBounded) {
     read_until_closed(fd, 20s);
     pollfd p{fd, POLLIN, 0};
     char byte = 0;
-    EXPECT_TRUE(poll(&p, 1, 0) == 1 && recv(fd, &byte, 1, MSG_DONTWAIT) == 0) << "the stream is still open";
+    EXPECT_TRUE(poll(&p, 1, 0) == 1 && recv(fd, &byte, 1, MSG_DONTWAIT) == 0)
+        << "the stream is still open";
     close(fd);
     EXPECT_TRUE(answers(server.port()));
 }
@@ -257,9 +266,12 @@ std::string short_lived(const ServerProcess& server, const std::string& token) {
     auto keys = auth::Keys::load_or_create(server.data_dir());
     const auto first = token.find('.');
     const auto last = token.rfind('.');
-    auto claims = nlohmann::json::parse(base64url_decode(token.substr(first + 1, last - first - 1)));
+    auto claims =
+        nlohmann::json::parse(base64url_decode(token.substr(first + 1, last - first - 1)));
     claims["exp"] = std::chrono::duration_cast<std::chrono::seconds>(
-                        std::chrono::system_clock::now().time_since_epoch()).count() + 2;
+                        std::chrono::system_clock::now().time_since_epoch())
+                        .count() +
+                    2;
     return auth::jwt_sign(claims, keys->signing_key());
 }
 
@@ -275,9 +287,10 @@ TEST(LiveSessions, AreClosedWhenTheirTokenExpires) {
     }
     while (ws.next(8s)) {
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 6s) << "both ended with the token, not by time-out";
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 6s)
+        << "both ended with the token, not by time-out";
     EXPECT_TRUE(answers(server.port()));
 }
 
-}  // namespace
-}  // namespace orvex::test
+} // namespace
+} // namespace orvex::test

@@ -38,9 +38,11 @@ protected:
 
 // Checks one setting; answers what is wrong with it, or "" when it is well formed.
 std::string field_problem(const json& f) {
-    static const std::set<std::string> types{"text", "password", "number", "select", "toggle", "textarea"};
+    static const std::set<std::string> types{"text",   "password", "number",
+                                             "select", "toggle",   "textarea"};
     for (const char* name : {"key", "label", "type", "placeholder", "helpText"}) {
-        if (!f.contains(name) || !f[name].is_string()) return std::string(name) + " is not a string";
+        if (!f.contains(name) || !f[name].is_string())
+            return std::string(name) + " is not a string";
     }
     if (f["key"] == "" || f["label"] == "") return "empty key or label";
     if (!types.contains(f["type"].get<std::string>())) return "unknown type " + f["type"].dump();
@@ -63,12 +65,15 @@ std::string field_problem(const json& f) {
 TEST_F(Connectors, OffersEveryPaletteKindWithWellFormedFields) {
     const auto doc = catalog();
     const std::vector<std::string> kinds{"file-folder", "email", "webhook", "mqtt", "manual",
-                                         "postgres", "kafka", "s3", "http"};
-    const std::vector<std::string> sink_kinds{"file-folder", "email", "telegram", "webhook", "dashboard",
-                                              "postgres", "kafka", "s3", "http"};
-    for (const auto& [list, wanted] : {std::pair{doc["sources"], kinds}, std::pair{doc["sinks"], sink_kinds}}) {
+                                         "postgres",    "kafka", "s3",      "http"};
+    const std::vector<std::string> sink_kinds{"file-folder", "email",     "telegram",
+                                              "webhook",     "dashboard", "postgres",
+                                              "kafka",       "s3",        "http"};
+    for (const auto& [list, wanted] :
+         {std::pair{doc["sources"], kinds}, std::pair{doc["sinks"], sink_kinds}}) {
         ASSERT_TRUE(list.is_array());
-        for (const auto& kind : wanted) EXPECT_FALSE(entry(list, kind).empty()) << kind;
+        for (const auto& kind : wanted)
+            EXPECT_FALSE(entry(list, kind).empty()) << kind;
         for (const auto& e : list) {
             const auto kind = e.value("subType", "");
             EXPECT_TRUE(e["displayName"].is_string() && e["displayName"] != "") << kind;
@@ -77,7 +82,8 @@ TEST_F(Connectors, OffersEveryPaletteKindWithWellFormedFields) {
             std::set<std::string> keys;
             for (const auto& f : e["configFields"]) {
                 EXPECT_EQ(field_problem(f), "") << kind << " " << f.dump();
-                EXPECT_TRUE(keys.insert(f.value("key", "")).second) << kind << " repeats " << f["key"];
+                EXPECT_TRUE(keys.insert(f.value("key", "")).second)
+                    << kind << " repeats " << f["key"];
             }
         }
     }
@@ -85,8 +91,9 @@ TEST_F(Connectors, OffersEveryPaletteKindWithWellFormedFields) {
 
 TEST_F(Connectors, EverySecretIsTypedPassword) {
     const auto doc = catalog();
-    const std::set<std::string> secret_keys{"password", "authSecret", "secretAccessKey", "botToken",
-                                            "token", "apiKey", "accessToken", "clientSecret"};
+    const std::set<std::string> secret_keys{"password",    "authSecret",  "secretAccessKey",
+                                            "botToken",    "token",       "apiKey",
+                                            "accessToken", "clientSecret"};
     int secrets = 0;
     for (const auto* list : {&doc["sources"], &doc["sinks"]}) {
         for (const auto& e : *list) {
@@ -136,5 +143,5 @@ TEST_F(Connectors, RefusesRequestsWithoutASession) {
     EXPECT_EQ(Client(server.port(), "not-a-token").get("/api/orvex/connectors").status, 401);
 }
 
-}  // namespace
-}  // namespace orvex::test
+} // namespace
+} // namespace orvex::test

@@ -1,9 +1,9 @@
 // Token signing, second-factor codes, sealing and the sign-in throttle.
 #include <gtest/gtest.h>
+#include <sodium.h>
 #include <string>
 #include <utility>
 #include <vector>
-#include <sodium.h>
 
 #include "auth/jwt.h"
 #include "auth/keys.h"
@@ -32,7 +32,8 @@ TEST_F(Crypto, JwtRoundTripAndRefusals) {
     auto forged = token.substr(0, dot + 1) + base64url_encode(R"({"sub":"admin","exp":9999})") +
                   token.substr(token.rfind('.'));
     EXPECT_FALSE(jwt_verify(forged, key, 1000)) << "changed payload";
-    auto none = base64url_encode(R"({"alg":"none"})") + "." + base64url_encode(R"({"exp":9999})") + ".";
+    auto none =
+        base64url_encode(R"({"alg":"none"})") + "." + base64url_encode(R"({"exp":9999})") + ".";
     EXPECT_FALSE(jwt_verify(none, key, 1000));
     EXPECT_FALSE(jwt_verify("garbage", key, 1000));
 }
@@ -79,7 +80,8 @@ TEST_F(Crypto, SealedSecretsOpenOnlyWithTheirDataDirectorysKey) {
 TEST_F(Crypto, ThrottleLocksAfterRepeatedFailuresAndClearsOnSuccess) {
     Throttle t(3, std::chrono::minutes(15), std::chrono::seconds(60));
     auto t0 = Throttle::Clock::time_point{} + std::chrono::hours(1);
-    for (int i = 0; i < 2; ++i) t.record_failure("u", t0);
+    for (int i = 0; i < 2; ++i)
+        t.record_failure("u", t0);
     EXPECT_FALSE(t.retry_after("u", t0));
     t.record_failure("u", t0);
     EXPECT_EQ(t.retry_after("u", t0).value_or(0), 60);
@@ -96,28 +98,45 @@ TEST_F(Crypto, ThrottleDropsSpentRecordsAndKeepsAtMostItsCap) {
     struct Case {
         const char* name;
         std::size_t cap;
-        std::vector<std::pair<std::string, seconds>> failures;  // key, when after t0
+        std::vector<std::pair<std::string, seconds>> failures; // key, when after t0
         std::size_t size_after;
-        std::vector<std::string> still_locked;  // checked at the last failure's time
+        std::vector<std::string> still_locked; // checked at the last failure's time
     };
     const std::vector<Case> cases = {
-        {"a spent record is dropped when a new name fails", 100,
-         {{"old", seconds(0)}, {"old", seconds(0)}, {"new", seconds(16 * 60)}}, 1, {}},
-        {"a record inside its window stays", 100,
-         {{"a", seconds(0)}, {"a", seconds(0)}, {"b", seconds(30)}}, 2, {"a"}},
-        {"the cap drops the least recently failed name", 2,
-         {{"a", seconds(0)}, {"a", seconds(0)}, {"b", seconds(1)}, {"b", seconds(1)},
-          {"a", seconds(2)}, {"c", seconds(3)}},
-         2, {"a"}},
-        {"failing again on a kept name needs no room", 1,
-         {{"a", seconds(0)}, {"a", seconds(1)}, {"a", seconds(2)}}, 1, {"a"}},
+        {"a spent record is dropped when a new name fails",
+         100,
+         {{"old", seconds(0)}, {"old", seconds(0)}, {"new", seconds(16 * 60)}},
+         1,
+         {}},
+        {"a record inside its window stays",
+         100,
+         {{"a", seconds(0)}, {"a", seconds(0)}, {"b", seconds(30)}},
+         2,
+         {"a"}},
+        {"the cap drops the least recently failed name",
+         2,
+         {{"a", seconds(0)},
+          {"a", seconds(0)},
+          {"b", seconds(1)},
+          {"b", seconds(1)},
+          {"a", seconds(2)},
+          {"c", seconds(3)}},
+         2,
+         {"a"}},
+        {"failing again on a kept name needs no room",
+         1,
+         {{"a", seconds(0)}, {"a", seconds(1)}, {"a", seconds(2)}},
+         1,
+         {"a"}},
     };
     for (const auto& c : cases) {
         Throttle t(2, std::chrono::minutes(15), seconds(60), c.cap);
         auto last = t0;
-        for (const auto& [key, at] : c.failures) t.record_failure(key, last = t0 + at);
+        for (const auto& [key, at] : c.failures)
+            t.record_failure(key, last = t0 + at);
         EXPECT_EQ(t.size(), c.size_after) << c.name;
-        for (const auto& key : c.still_locked) EXPECT_TRUE(t.retry_after(key, last)) << c.name << ": " << key;
+        for (const auto& key : c.still_locked)
+            EXPECT_TRUE(t.retry_after(key, last)) << c.name << ": " << key;
     }
     // The dropped name of the cap case starts afresh: one failure does not lock it again.
     Throttle capped(2, std::chrono::minutes(15), seconds(60), 2);
@@ -129,5 +148,5 @@ TEST_F(Crypto, ThrottleDropsSpentRecordsAndKeepsAtMostItsCap) {
     EXPECT_FALSE(capped.retry_after("c", t0 + seconds(2)));
 }
 
-}  // namespace
-}  // namespace orvex::auth
+} // namespace
+} // namespace orvex::auth

@@ -20,8 +20,11 @@ TEST(Durability, AcknowledgedWritesSurviveKillNine) {
             ASSERT_EQ(res.status, 201);
             ids.push_back(res.json()["id"]);
         }
-        ASSERT_EQ(admin.post("/api/orvex/settings/llm", {{"provider", "openai"}, {"apiKey", "sk-1"}}).status, 200);
-        first.kill_hard();  // SIGKILL right after the last answer
+        ASSERT_EQ(
+            admin.post("/api/orvex/settings/llm", {{"provider", "openai"}, {"apiKey", "sk-1"}})
+                .status,
+            200);
+        first.kill_hard(); // SIGKILL right after the last answer
     }
     ServerProcess second({}, dir);
     Client anon(second.port());
@@ -39,5 +42,5 @@ TEST(Durability, AcknowledgedWritesSurviveKillNine) {
     std::filesystem::remove_all(dir);
 }
 
-}  // namespace
-}  // namespace orvex::test
+} // namespace
+} // namespace orvex::test

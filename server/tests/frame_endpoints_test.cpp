@@ -21,7 +21,8 @@ protected:
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(db, "SELECT doc FROM settings WHERE section = 'llm'", -1, &st, nullptr);
         std::string doc;
-        if (sqlite3_step(st) == SQLITE_ROW) doc = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        if (sqlite3_step(st) == SQLITE_ROW)
+            doc = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
         sqlite3_finalize(st);
         sqlite3_close(db);
         return doc;
@@ -29,8 +30,9 @@ protected:
 };
 
 TEST_F(FrameEndpoints, SecretsAreMaskedAndAMaskWrittenBackKeepsThem) {
-    auto saved = admin.post("/api/orvex/settings/llm",
-                            {{"provider", "anthropic"}, {"apiKey", "sk-ant-very-secret"}, {"model", "m1"}});
+    auto saved =
+        admin.post("/api/orvex/settings/llm",
+                   {{"provider", "anthropic"}, {"apiKey", "sk-ant-very-secret"}, {"model", "m1"}});
     ASSERT_EQ(saved.status, 200) << saved.body;
     EXPECT_EQ(saved.body.find("sk-ant-very-secret"), std::string::npos);
     auto settings = admin.get("/api/orvex/settings");
@@ -42,16 +44,24 @@ TEST_F(FrameEndpoints, SecretsAreMaskedAndAMaskWrittenBackKeepsThem) {
     const auto stored = stored_llm_doc();
     EXPECT_EQ(stored.find("sk-ant-very-secret"), std::string::npos) << "sealed at rest";
 
-    ASSERT_EQ(admin.put("/api/orvex/settings", {{"llm", {{"provider", "openai"}, {"apiKey", "********"}}}}).status, 200);
+    ASSERT_EQ(
+        admin
+            .put("/api/orvex/settings", {{"llm", {{"provider", "openai"}, {"apiKey", "********"}}}})
+            .status,
+        200);
     auto after = nlohmann::json::parse(stored_llm_doc());
-    EXPECT_EQ(after["apiKey"], nlohmann::json::parse(stored)["apiKey"]) << "mask keeps the stored value";
+    EXPECT_EQ(after["apiKey"], nlohmann::json::parse(stored)["apiKey"])
+        << "mask keeps the stored value";
     EXPECT_EQ(admin.get("/api/orvex/settings").json()["llm"]["provider"], "openai");
 
     ASSERT_EQ(admin.put("/api/orvex/settings", {{"llm", {{"apiKey", ""}}}}).status, 200);
     EXPECT_EQ(admin.get("/api/orvex/settings").json()["llm"]["apiKeySet"], false);
 
-    ASSERT_EQ(admin.put("/api/orvex/settings",
-                        {{"notifications", {{"smtpPassword", "pw-123"}, {"smtpHost", "mail"}}}}).status, 200);
+    ASSERT_EQ(admin
+                  .put("/api/orvex/settings",
+                       {{"notifications", {{"smtpPassword", "pw-123"}, {"smtpHost", "mail"}}}})
+                  .status,
+              200);
     auto notif = admin.get("/api/orvex/settings").json()["notifications"];
     EXPECT_EQ(notif["smtpPassword"], "********");
     EXPECT_EQ(notif["smtpHost"], "mail");
@@ -63,15 +73,18 @@ TEST_F(FrameEndpoints, SettingsDefaultsAndValidation) {
     EXPECT_EQ(doc["general"]["language"], "en");
     EXPECT_EQ(doc["users"].size(), 1U);
     EXPECT_EQ(admin.put("/api/orvex/settings", nlohmann::json::object()).status, 400);
-    EXPECT_EQ(admin.post("/api/orvex/settings/llm", {{"provider", "nope"}, {"apiKey", "k"}}).status, 400);
+    EXPECT_EQ(admin.post("/api/orvex/settings/llm", {{"provider", "nope"}, {"apiKey", "k"}}).status,
+              400);
     EXPECT_EQ(Client(server.port()).get("/api/orvex/settings").status, 401);
 }
 
 TEST_F(FrameEndpoints, AgentsCrud) {
-    auto created = admin.post("/api/orvex/agents",
-                              {{"name", "My first agent"}, {"inputTopic", "my-first-agent-input"},
-                               {"outputTopic", "my-first-agent-output"}, {"engineType", "rule-based"},
-                               {"config", {{"rules", nlohmann::json::array()}}}});
+    auto created =
+        admin.post("/api/orvex/agents", {{"name", "My first agent"},
+                                         {"inputTopic", "my-first-agent-input"},
+                                         {"outputTopic", "my-first-agent-output"},
+                                         {"engineType", "rule-based"},
+                                         {"config", {{"rules", nlohmann::json::array()}}}});
     ASSERT_EQ(created.status, 201) << created.body;
     const std::string id = created.json()["id"];
     EXPECT_EQ(created.json()["status"], "stopped");
@@ -107,8 +120,12 @@ TEST_F(FrameEndpoints, UpdatesClusterAndStreamingMetrics) {
     auto check = admin.get("/api/orvex/updates/check").json();
     EXPECT_EQ(check["updateAvailable"], false);
     EXPECT_EQ(check["currentVersion"], check["latestVersion"]);
-    EXPECT_EQ(admin.get("/api/orvex/updates/downloads").json()["downloads"], nlohmann::json::array());
-    EXPECT_EQ(admin.post("/api/orvex/updates/download", {{"assetUrl", "http://x/y"}, {"filename", "y"}}).status, 400);
+    EXPECT_EQ(admin.get("/api/orvex/updates/downloads").json()["downloads"],
+              nlohmann::json::array());
+    EXPECT_EQ(
+        admin.post("/api/orvex/updates/download", {{"assetUrl", "http://x/y"}, {"filename", "y"}})
+            .status,
+        400);
     EXPECT_EQ(admin.del("/api/orvex/updates/downloads/..").status, 400);
 
     auto topo = admin.get("/api/orvex/cluster/topology").json();
@@ -120,10 +137,11 @@ TEST_F(FrameEndpoints, UpdatesClusterAndStreamingMetrics) {
     admin.post("/api/orvex/agents", {{"name", "Stream"}, {"engineType", "streaming"}});
     auto rows = admin.get("/api/orvex/streaming/metrics").json()["agents"];
     ASSERT_EQ(rows.size(), 1U);
-    for (auto key : {"agentId", "agentName", "hotBytes", "coldBytes", "snapshotLagMs", "lastRecoveryAt", "shards"}) {
+    for (auto key : {"agentId", "agentName", "hotBytes", "coldBytes", "snapshotLagMs",
+                     "lastRecoveryAt", "shards"}) {
         EXPECT_TRUE(rows[0].contains(key)) << key;
     }
 }
 
-}  // namespace
-}  // namespace orvex::test
+} // namespace
+} // namespace orvex::test

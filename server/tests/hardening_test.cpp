@@ -29,23 +29,29 @@ TEST(Hardening, DataDirectoryAndDatabaseFilesAreOwnerOnly) {
     ::chmod(data.c_str(), 0755);
     {
         ServerProcess server({"--plugins-dir", (parent / "new" / "plugins").string()}, data);
-        register_admin(server.port());  // writes through the log, so -wal and -shm exist
+        register_admin(server.port()); // writes through the log, so -wal and -shm exist
         EXPECT_EQ(mode_of(data), 0700U) << "an existing data directory of ours";
         EXPECT_EQ(mode_of(parent / "new" / "plugins"), 0700U) << "a directory the server creates";
         for (const char* file : {"orvex.db", "orvex.db-wal", "orvex.db-shm", "server-secret.key"}) {
             ASSERT_TRUE(fs::exists(data / file)) << file;
-            EXPECT_EQ(mode_of(data / file) & 077, 0U) << file << " is " << std::oct << mode_of(data / file);
+            EXPECT_EQ(mode_of(data / file) & 077, 0U)
+                << file << " is " << std::oct << mode_of(data / file);
         }
     }
     fs::remove_all(parent);
 }
 
 constexpr std::string_view kTables =
-    "  sl  local_address rem_address   st tx_queue rx_queue tr tm->when retrnsmt   uid  timeout inode\n"
-    "   0: 0100007F:1F90 00000000:0000 0A 00000000:00000000 00:00000000 00000000     0        0 100\n"
-    "   1: 0100007F:9C40 0100007F:1F90 01 00000000:00000000 00:00000000 00000000  1000        0 101\n"
-    "   2: 0100007F:1F90 0100007F:9C40 01 00000000:00000000 00:00000000 00000000     0        0 102\n"
-    "   3: 0100007F:9C41 0100007F:1F91 01 00000000:00000000 00:00000000 00000000    33        0 103\n"
+    "  sl  local_address rem_address   st tx_queue rx_queue tr tm->when retrnsmt   uid  timeout "
+    "inode\n"
+    "   0: 0100007F:1F90 00000000:0000 0A 00000000:00000000 00:00000000 00000000     0        0 "
+    "100\n"
+    "   1: 0100007F:9C40 0100007F:1F90 01 00000000:00000000 00:00000000 00000000  1000        0 "
+    "101\n"
+    "   2: 0100007F:1F90 0100007F:9C40 01 00000000:00000000 00:00000000 00000000     0        0 "
+    "102\n"
+    "   3: 0100007F:9C41 0100007F:1F91 01 00000000:00000000 00:00000000 00000000    33        0 "
+    "103\n"
     "   0: 0000000000000000FFFF00000100007F:9C42 0000000000000000FFFF00000100007F:1F90 01 "
     "00000000:00000000 00:00000000 00000000  1001        0 104\n"
     "   1: 00000000000000000000000001000000:9C43 00000000000000000000000001000000:1F90 01 "
@@ -66,7 +72,8 @@ TEST(PeerUid, FindsTheClientSocketsRowInTheKernelTables) {
         {"no such connection", server, {"127.0.0.1", 50000}, std::nullopt},
         {"not an address", server, {"localhost", 40000}, std::nullopt},
     };
-    for (const auto& c : cases) EXPECT_EQ(auth::peer_uid_in(kTables, c.local, c.client), c.uid) << c.name;
+    for (const auto& c : cases)
+        EXPECT_EQ(auth::peer_uid_in(kTables, c.local, c.client), c.uid) << c.name;
 }
 
 // Runs `req` against the server as the unprivileged account and answers its status and body.
@@ -85,7 +92,8 @@ std::pair<int, std::string> send_as_nobody(std::uint16_t port, const HttpRequest
     ::close(fds[1]);
     std::string out;
     char buf[4096];
-    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<std::size_t>(n));
+    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;)
+        out.append(buf, static_cast<std::size_t>(n));
     ::close(fds[0]);
     int status = 0;
     ::waitpid(child, &status, 0);
@@ -114,5 +122,5 @@ TEST(Hardening, OnlyTheAccountRunningTheServerIsAnswered) {
     register_admin(server.port());
 }
 
-}  // namespace
-}  // namespace orvex::test
+} // namespace
+} // namespace orvex::test

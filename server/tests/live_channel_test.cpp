@@ -27,7 +27,8 @@ std::optional<nlohmann::json> next_of(SseStream& s, const std::string& type) {
 TEST_F(LiveChannel, EventStreamNeedsATokenInHeaderOrQuery) {
     EXPECT_EQ(SseStream(server.port(), "/api/orvex/events/stream").status(), 401);
     EXPECT_EQ(SseStream(server.port(), "/api/orvex/events/stream?token=forged").status(), 401);
-    SseStream header(server.port(), "/api/orvex/events/stream", {{"Authorization", "Bearer " + token}});
+    SseStream header(server.port(), "/api/orvex/events/stream",
+                     {{"Authorization", "Bearer " + token}});
     EXPECT_EQ(header.status(), 200);
     SseStream query(server.port(), "/api/orvex/events/stream?token=" + token);
     EXPECT_EQ(query.status(), 200);
@@ -41,7 +42,8 @@ TEST_F(LiveChannel, AgentChangesReachStreamAndSocket) {
     WsClient ws(server.port(), "/ws?token=" + token);
     ASSERT_TRUE(ws.next_of("stats"));
 
-    auto created = admin.post("/api/orvex/agents", {{"name", "Router"}, {"engineType", "rule-based"}});
+    auto created =
+        admin.post("/api/orvex/agents", {{"name", "Router"}, {"engineType", "rule-based"}});
     ASSERT_EQ(created.status, 201);
     auto sse_agents = next_of(sse, "agents");
     ASSERT_TRUE(sse_agents);
@@ -89,7 +91,9 @@ TEST_F(LiveChannel, ChatActionNeedsConfirmationThenRuns) {
     EXPECT_EQ((*action)["riskLevel"], "low");
     EXPECT_EQ(admin.get("/api/orvex/agents").json().size(), 0U) << "nothing before confirmation";
 
-    ws.send_json({{"type", "chat_confirm"}, {"sessionId", "s2"}, {"actionId", (*action)["actionId"]},
+    ws.send_json({{"type", "chat_confirm"},
+                  {"sessionId", "s2"},
+                  {"actionId", (*action)["actionId"]},
                   {"confirmed", true}});
     auto result = ws.next_of("chat_confirm_result");
     ASSERT_TRUE(result);
@@ -99,7 +103,9 @@ TEST_F(LiveChannel, ChatActionNeedsConfirmationThenRuns) {
     ASSERT_EQ(agents.size(), 1U);
     EXPECT_EQ(agents[0]["name"], "Billing");
 
-    ws.send_json({{"type", "chat_confirm"}, {"sessionId", "s2"}, {"actionId", (*action)["actionId"]},
+    ws.send_json({{"type", "chat_confirm"},
+                  {"sessionId", "s2"},
+                  {"actionId", (*action)["actionId"]},
                   {"confirmed", true}});
     auto again = ws.next_of("chat_confirm_result");
     ASSERT_TRUE(again);
@@ -123,5 +129,5 @@ TEST_F(LiveChannel, ChatStopEndsTheStreamingReply) {
     EXPECT_LT(tokens_after_stop, 10);
 }
 
-}  // namespace
-}  // namespace orvex::test
+} // namespace
+} // namespace orvex::test

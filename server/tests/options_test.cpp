@@ -41,8 +41,10 @@ TEST(Options, RefusesBadCommandLinesWithAClearReason) {
         {{"--data-dir", "/d"}, "missing required option '--port'"},
         {{"--port", "1"}, "missing required option '--data-dir'"},
         {{"--port", "1", "--data-dir", "/d", "extra"}, "unknown option 'extra'"},
-        {{"--port", "1", "--data-dir", "/d", "--max-connections", "0"}, "invalid connection limit '0'"},
-        {{"--port", "1", "--data-dir", "/d", "--max-connections", "5x"}, "invalid connection limit '5x'"},
+        {{"--port", "1", "--data-dir", "/d", "--max-connections", "0"},
+         "invalid connection limit '0'"},
+        {{"--port", "1", "--data-dir", "/d", "--max-connections", "5x"},
+         "invalid connection limit '5x'"},
     };
     for (const auto& c : cases) {
         auto r = parse(c.args);
@@ -57,5 +59,5 @@ TEST(Options, ConsoleDirOverride) {
     EXPECT_EQ(*r->console_dir, "/c");
 }
 
-}  // namespace
-}  // namespace orvex::cli
+} // namespace
+} // namespace orvex::cli

@@ -21,9 +21,15 @@ const std::string kDbPassword = "db-" + std::string("Wv3") + "Password";
 
 json nodes_with_secrets() {
     return json::array(
-        {{{"id", "n1"}, {"type", "source"}, {"subType", "webhook"}, {"label", "Hook"},
+        {{{"id", "n1"},
+          {"type", "source"},
+          {"subType", "webhook"},
+          {"label", "Hook"},
           {"config", {{"path", "/hook"}, {"authType", "bearer"}, {"authSecret", kHookSecret}}}},
-         {{"id", "n2"}, {"type", "sink"}, {"subType", "postgres"}, {"label", "Store"},
+         {{"id", "n2"},
+          {"type", "sink"},
+          {"subType", "postgres"},
+          {"label", "Store"},
           {"config", {{"username", "orvex"}, {"password", kDbPassword}}}}});
 }
 
@@ -34,9 +40,11 @@ protected:
     Client admin{server.port(), admin_token(server.port())};
 
     std::string create() {
-        auto res = admin.post("/api/orvex/pipelines",
-                              {{"name", "Secret flow"}, {"nodes", nodes_with_secrets()},
-                               {"edges", json::array({{{"source", "n1"}, {"target", "n2"}, {"topic", "t"}}})}});
+        auto res = admin.post(
+            "/api/orvex/pipelines",
+            {{"name", "Secret flow"},
+             {"nodes", nodes_with_secrets()},
+             {"edges", json::array({{{"source", "n1"}, {"target", "n2"}, {"topic", "t"}}})}});
         EXPECT_EQ(res.status, 201) << res.body;
         return res.json().value("id", "");
     }
@@ -87,7 +95,7 @@ TEST_F(PipelineSecrets, WritingTheMaskBackKeepsTheStoredSecret) {
     const auto id = create();
     const struct {
         const char* name;
-        json hook_secret;  // what the PUT sends for n1's authSecret
+        json hook_secret; // what the PUT sends for n1's authSecret
         std::string stored_after;
     } cases[] = {
         {"the mask keeps it", "********", kHookSecret},
@@ -103,19 +111,27 @@ TEST_F(PipelineSecrets, WritingTheMaskBackKeepsTheStoredSecret) {
         ASSERT_EQ(res.status, 200) << c.name << ": " << res.body;
         EXPECT_EQ(res.json()["nodes"][0]["config"]["authSecret"], "********") << c.name;
         EXPECT_EQ(stored(id, 0, "authSecret"), c.stored_after) << c.name;
-        EXPECT_EQ(stored(id, 1, "password"), kDbPassword) << c.name << ": the other node is untouched";
+        EXPECT_EQ(stored(id, 1, "password"), kDbPassword)
+            << c.name << ": the other node is untouched";
     }
     settle();
     EXPECT_EQ(admin.put("/api/orvex/pipelines/" + id, {{"name", "Renamed"}}).status, 200);
-    EXPECT_EQ(stored(id, 0, "authSecret"), "rotated-secret-2") << "an update without nodes keeps them";
+    EXPECT_EQ(stored(id, 0, "authSecret"), "rotated-secret-2")
+        << "an update without nodes keeps them";
     EXPECT_EQ(server.database_bytes().find("rotated-secret-2"), std::string::npos);
 }
 
 TEST_F(PipelineSecrets, ATemplateFromThePipelineHoldsNoSecret) {
     const auto id = create();
-    ASSERT_EQ(admin.post("/api/orvex/pipelines/" + id + "/clone-as-template", {{"name", "Cloned"}}).status, 201);
+    ASSERT_EQ(admin.post("/api/orvex/pipelines/" + id + "/clone-as-template", {{"name", "Cloned"}})
+                  .status,
+              201);
     const auto got = admin.get("/api/orvex/pipelines/" + id).json();
-    ASSERT_EQ(admin.post("/api/orvex/templates", {{"id", "Saved"}, {"name", "Saved"}, {"nodes", got["nodes"]}}).status, 201);
+    ASSERT_EQ(admin
+                  .post("/api/orvex/templates",
+                        {{"id", "Saved"}, {"name", "Saved"}, {"nodes", got["nodes"]}})
+                  .status,
+              201);
     for (const char* name : {"Cloned", "Saved"}) {
         const auto t = admin.get(std::string("/api/orvex/templates/") + name).json();
         ASSERT_EQ(t["nodes"].size(), 2U) << name;
@@ -126,5 +142,5 @@ TEST_F(PipelineSecrets, ATemplateFromThePipelineHoldsNoSecret) {
     EXPECT_EQ(server.database_bytes().find(kHookSecret), std::string::npos);
 }
 
-}  // namespace
-}  // namespace orvex::test
+} // namespace
+} // namespace orvex::test

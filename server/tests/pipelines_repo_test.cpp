@@ -18,7 +18,8 @@ protected:
         ASSERT_TRUE(opened) << opened.error();
         db_ = std::move(*opened);
         ASSERT_TRUE(migrate(*db_));
-        repo_ = std::make_unique<PipelinesRepo>(*db_, [this] { return now_; }, 300);
+        repo_ = std::make_unique<PipelinesRepo>(
+            *db_, [this] { return now_; }, 300);
     }
     void TearDown() override {
         repo_.reset();
@@ -56,7 +57,8 @@ TEST_F(PipelinesRepoTest, RefusalsCarryTheirKindAndText) {
         std::string message;
     };
     const Case cases[] = {
-        {"deploy unknown", repo_->deploy("nope", std::nullopt), Fault::Kind::not_found, "Pipeline not found"},
+        {"deploy unknown", repo_->deploy("nope", std::nullopt), Fault::Kind::not_found,
+         "Pipeline not found"},
         {"stop unknown", repo_->stop("nope"), Fault::Kind::not_found, "Pipeline not found"},
         {"missing version", repo_->deploy(id, 9), Fault::Kind::not_found, "Version not found"},
         {"stop a draft", repo_->stop(id), Fault::Kind::conflict,
@@ -87,5 +89,5 @@ TEST_F(PipelinesRepoTest, ADeployInProgressRefusesAnotherUntilItSettles) {
     EXPECT_EQ((*stopped)["lifecycleState"], "stopping");
 }
 
-}  // namespace
-}  // namespace orvex::store
+} // namespace
+} // namespace orvex::store

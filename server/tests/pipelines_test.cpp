@@ -12,8 +12,9 @@ namespace {
 
 using nlohmann::json;
 
-const json kNodes = json::array({{{"id", "src"}, {"type", "source"}, {"label", "In"}, {"x", 10}, {"y", 20}},
-                                 {{"id", "llm"}, {"type", "agent"}, {"label", "Summarise"}, {"x", 200}, {"y", 20}}});
+const json kNodes = json::array(
+    {{{"id", "src"}, {"type", "source"}, {"label", "In"}, {"x", 10}, {"y", 20}},
+     {{"id", "llm"}, {"type", "agent"}, {"label", "Summarise"}, {"x", 200}, {"y", 20}}});
 const json kEdges = json::array({{{"id", "e1"}, {"source", "src"}, {"target", "llm"}}});
 
 class Pipelines : public ::testing::Test {
@@ -59,10 +60,17 @@ TEST_F(Pipelines, CreatingADrawingDeploysItAndANameAloneIsADraft) {
 }
 
 TEST_F(Pipelines, TheDrawingsAgentBoxesBecomeServerAgentsOnce) {
-    auto known = admin.post("/api/orvex/agents", {{"name", "Summarise"}, {"engineType", "llm"}}).json();
+    auto known =
+        admin.post("/api/orvex/agents", {{"name", "Summarise"}, {"engineType", "llm"}}).json();
     auto nodes = kNodes;
-    nodes.push_back({{"id", "agent-17"}, {"type", "agent"}, {"label", " Route "}, {"engine", "rule-based"},
-                     {"config", {{"inputTopic", "orvex.in"}, {"outputTopic", "orvex.routed"}, {"rules", json::array()}}}});
+    nodes.push_back({{"id", "agent-17"},
+                     {"type", "agent"},
+                     {"label", " Route "},
+                     {"engine", "rule-based"},
+                     {"config",
+                      {{"inputTopic", "orvex.in"},
+                       {"outputTopic", "orvex.routed"},
+                       {"rules", json::array()}}}});
     nodes.push_back({{"id", "out"}, {"type", "sink"}, {"label", "Alerts"}});
     auto p = create({{"name", "Agents"}, {"nodes", nodes}});
     auto agents = admin.get("/api/orvex/agents").json();
@@ -87,35 +95,43 @@ TEST_F(Pipelines, TheDrawingsAgentBoxesBecomeServerAgentsOnce) {
 // A box keeps its agent across deploys whatever its label; the agents listed are the drawing's.
 TEST_F(Pipelines, ARenamedBoxKeepsItsAgentAndARemovedBoxLetsGoOfIt) {
     const json source = {{"id", "src"}, {"type", "source"}, {"label", "In"}};
-    const auto box = [](const char* id, const char* label) { return json{{"id", id}, {"type", "agent"}, {"label", label}}; };
+    const auto box = [](const char* id, const char* label) {
+        return json{{"id", id}, {"type", "agent"}, {"label", label}};
+    };
     auto p = create({{"name", "Routing"}, {"nodes", {source, box("agent-17", "Route")}}});
     const auto id = p["id"].get<std::string>();
     ASSERT_EQ(p["agentIds"].size(), 1u);
     const auto route = p["agentIds"][0];
     settled(id, "deploying");
 
-    auto upd = admin.put("/api/orvex/pipelines/" + id, {{"nodes", {source, box("agent-17", "Router")}}});
+    auto upd =
+        admin.put("/api/orvex/pipelines/" + id, {{"nodes", {source, box("agent-17", "Router")}}});
     ASSERT_EQ(upd.status, 200) << upd.body;
     EXPECT_EQ(upd.json()["agentIds"], json::array({route})) << "the renamed box is the same agent";
     auto agents = admin.get("/api/orvex/agents").json();
     ASSERT_EQ(agents.size(), 1u) << "no agent made for the new label";
-    EXPECT_EQ(agents[0]["name"], "Router") << "the agent follows its box, as the canvas finds it by name";
+    EXPECT_EQ(agents[0]["name"], "Router")
+        << "the agent follows its box, as the canvas finds it by name";
     settled(id, "deploying");
 
-    upd = admin.put("/api/orvex/pipelines/" + id, {{"nodes", {source, box("agent-17", "Router"), box("agent-18", "Notify")}}});
+    upd = admin.put("/api/orvex/pipelines/" + id,
+                    {{"nodes", {source, box("agent-17", "Router"), box("agent-18", "Notify")}}});
     ASSERT_EQ(upd.json()["agentIds"].size(), 2u);
     const auto notify = upd.json()["agentIds"][1].get<std::string>();
     settled(id, "deploying");
     upd = admin.put("/api/orvex/pipelines/" + id, {{"nodes", {source, box("agent-17", "Router")}}});
-    EXPECT_EQ(upd.json()["agentIds"], json::array({route})) << "a removed box's agent is not listed";
+    EXPECT_EQ(upd.json()["agentIds"], json::array({route}))
+        << "a removed box's agent is not listed";
     auto kept = admin.get("/api/orvex/agents/" + notify);
     ASSERT_EQ(kept.status, 200) << "the agent is kept for the user";
     EXPECT_EQ(kept.json()["status"], "stopped");
 }
 
 TEST_F(Pipelines, CreateListReadUpdateDelete) {
-    auto agent = admin.post("/api/orvex/agents", {{"name", "Summariser"}, {"engineType", "llm"}}).json();
-    auto p = create({{"name", "Orders"}, {"description", "d"}, {"agentIds", json::array({agent["id"]})}});
+    auto agent =
+        admin.post("/api/orvex/agents", {{"name", "Summariser"}, {"engineType", "llm"}}).json();
+    auto p = create(
+        {{"name", "Orders"}, {"description", "d"}, {"agentIds", json::array({agent["id"]})}});
     EXPECT_EQ(p["agents"][0]["name"], "Summariser");
     EXPECT_EQ(p["agents"][0]["engineType"], "llm");
     const auto id = p["id"].get<std::string>();
@@ -130,7 +146,10 @@ TEST_F(Pipelines, CreateListReadUpdateDelete) {
     auto list = admin.get("/api/orvex/pipelines").json();
     ASSERT_EQ(list["pipelines"].size(), 1u);
     EXPECT_EQ(list["pipelines"][0]["id"], id);
-    EXPECT_EQ(admin.get("/api/orvex/pipelines?agentId=" + agent["id"].get<std::string>()).json()["pipelines"].size(), 1u);
+    EXPECT_EQ(admin.get("/api/orvex/pipelines?agentId=" + agent["id"].get<std::string>())
+                  .json()["pipelines"]
+                  .size(),
+              1u);
     EXPECT_EQ(admin.get("/api/orvex/pipelines?agentId=other").json()["pipelines"].size(), 0u);
 
     auto upd = admin.put("/api/orvex/pipelines/" + id, {{"name", "Orders v2"}, {"edges", kEdges}});
@@ -147,7 +166,8 @@ TEST_F(Pipelines, CreateListReadUpdateDelete) {
 
 TEST_F(Pipelines, BadInputIsRefusedAndNothingStored) {
     for (const auto& body : {json{{"name", "  "}}, json{{"name", "x"}, {"nodes", "n"}},
-                             json{{"name", "x"}, {"edges", {1, 2}}}, json{{"name", "x"}, {"agentIds", {{{"a", 1}}}}}}) {
+                             json{{"name", "x"}, {"edges", {1, 2}}},
+                             json{{"name", "x"}, {"agentIds", {{{"a", 1}}}}}}) {
         auto res = admin.post("/api/orvex/pipelines", body);
         EXPECT_EQ(res.status, 400) << body.dump();
         EXPECT_FALSE(res.json().value("error", "").empty());
@@ -158,9 +178,11 @@ TEST_F(Pipelines, BadInputIsRefusedAndNothingStored) {
 
 TEST_F(Pipelines, DeployRunsThroughDeployingAndStopThroughStopping) {
     const auto bare = create({{"name", "Later"}})["id"].get<std::string>();
-    EXPECT_EQ(admin.post("/api/orvex/pipelines/" + bare + "/stop", json::object()).status, 409) << "a draft cannot stop";
+    EXPECT_EQ(admin.post("/api/orvex/pipelines/" + bare + "/stop", json::object()).status, 409)
+        << "a draft cannot stop";
 
-    const auto id = create({{"name", "Flow"}, {"nodes", kNodes}, {"edges", kEdges}})["id"].get<std::string>();
+    const auto id =
+        create({{"name", "Flow"}, {"nodes", kNodes}, {"edges", kEdges}})["id"].get<std::string>();
     auto running = settled(id, "deploying");
     EXPECT_EQ(running["lifecycleState"], "running");
     EXPECT_NE(running["lastStateChangedAt"], running["createdAt"]);
@@ -184,16 +206,19 @@ TEST_F(Pipelines, DeployRunsThroughDeployingAndStopThroughStopping) {
 // The canvas names an edge by its stored id, else "edge-<source>-<target>-<place>" as it loads
 // the drawing; live metrics name their pipeline so that a page shows only its own.
 TEST_F(Pipelines, MetricsUseTheCanvasEdgeIdsAndNameTheirPipeline) {
-    const auto edges = json::array({{{"id", "e1"}, {"source", "src"}, {"target", "llm"}},
-                                    {{"source", "llm"}, {"target", "src"}, {"topic", "orvex.back"}}});
+    const auto edges =
+        json::array({{{"id", "e1"}, {"source", "src"}, {"target", "llm"}},
+                     {{"source", "llm"}, {"target", "src"}, {"topic", "orvex.back"}}});
     SseStream sse(server.port(), "/api/orvex/events/stream?token=" + token);
     ASSERT_EQ(sse.status(), 200);
-    const auto id = create({{"name", "Loop"}, {"nodes", kNodes}, {"edges", edges}})["id"].get<std::string>();
+    const auto id =
+        create({{"name", "Loop"}, {"nodes", kNodes}, {"edges", edges}})["id"].get<std::string>();
 
     const auto want = json({"e1", "edge-llm-src-1"});
     auto polled = admin.get("/api/orvex/pipelines/" + id + "/metrics").json();
     auto keys = json::array();
-    for (const auto& [key, _] : polled["edges"].items()) keys.push_back(key);
+    for (const auto& [key, _] : polled["edges"].items())
+        keys.push_back(key);
     EXPECT_EQ(keys, want);
 
     std::optional<json> pushed;
@@ -201,7 +226,8 @@ TEST_F(Pipelines, MetricsUseTheCanvasEdgeIdsAndNameTheirPipeline) {
         auto ev = sse.next();
         if (!ev) break;
         auto msg = json::parse(ev->data, nullptr, false);
-        if (msg.value("type", "") == "events" && msg["data"].contains("edgeMetrics")) pushed = msg["data"];
+        if (msg.value("type", "") == "events" && msg["data"].contains("edgeMetrics"))
+            pushed = msg["data"];
     }
     ASSERT_TRUE(pushed) << "a deploy pushes its metrics";
     EXPECT_EQ((*pushed)["pipelineId"], id);
@@ -211,7 +237,8 @@ TEST_F(Pipelines, MetricsUseTheCanvasEdgeIdsAndNameTheirPipeline) {
 
 TEST_F(Pipelines, ABrokenGraphFailsWithItsReason) {
     const auto bad = json::array({{{"source", "src"}, {"target", "ghost"}}});
-    const auto id = create({{"name", "Broken"}, {"nodes", kNodes}, {"edges", bad}})["id"].get<std::string>();
+    const auto id =
+        create({{"name", "Broken"}, {"nodes", kNodes}, {"edges", bad}})["id"].get<std::string>();
     auto failed = settled(id, "deploying");
     EXPECT_EQ(failed["lifecycleState"], "failed");
     EXPECT_NE(failed["lastFailureReason"].get<std::string>().find("ghost"), std::string::npos);
@@ -224,7 +251,8 @@ TEST_F(Pipelines, ABrokenGraphFailsWithItsReason) {
 
 TEST_F(Pipelines, AFailureIsTheFailingNodesAndEndsWithASuccessfulDeploy) {
     const auto dangling = json::array({{{"source", "src"}, {"target", "ghost"}}});
-    const auto id = create({{"name", "Broken"}, {"nodes", kNodes}, {"edges", dangling}})["id"].get<std::string>();
+    const auto id = create({{"name", "Broken"}, {"nodes", kNodes}, {"edges", dangling}})["id"]
+                        .get<std::string>();
     ASSERT_EQ(settled(id, "deploying")["lifecycleState"], "failed");
     auto m = admin.get("/api/orvex/pipelines/" + id + "/metrics").json();
     EXPECT_NE(m["nodes"]["src"]["errorMessage"].get<std::string>().find("ghost"), std::string::npos)
@@ -245,14 +273,17 @@ TEST_F(Pipelines, AFailureIsTheFailingNodesAndEndsWithASuccessfulDeploy) {
 }
 
 TEST_F(Pipelines, VersionsAreSavedOnGraphChangesAndDeployable) {
-    const auto id = create({{"name", "V"}, {"nodes", kNodes}, {"edges", kEdges}})["id"].get<std::string>();
+    const auto id =
+        create({{"name", "V"}, {"nodes", kNodes}, {"edges", kEdges}})["id"].get<std::string>();
     const auto base = "/api/orvex/pipelines/" + id;
     settled(id, "deploying");
     auto moved = kNodes;
     moved[0]["x"] = 999;
     // A new graph for the running pipeline replaces what runs.
-    EXPECT_EQ(admin.put(base, {{"nodes", moved}, {"versionNote", "moved"}}).json()["lifecycleState"], "deploying");
-    admin.put(base, {{"name", "renamed only"}});  // no graph change, no version
+    EXPECT_EQ(
+        admin.put(base, {{"nodes", moved}, {"versionNote", "moved"}}).json()["lifecycleState"],
+        "deploying");
+    admin.put(base, {{"name", "renamed only"}}); // no graph change, no version
     auto h = admin.get(base + "/versions").json();
     ASSERT_EQ(h["versions"].size(), 2u);
     EXPECT_EQ(h["versions"][0]["version"], 2) << "newest first";
@@ -285,5 +316,5 @@ TEST_F(Pipelines, GraphListsEveryStoredNodeWithItsType) {
     EXPECT_EQ(g["nodes"][0], json({{"id", "src"}, {"type", "source"}}));
 }
 
-}  // namespace
-}  // namespace orvex::test
+} // namespace
+} // namespace orvex::test

@@ -4,7 +4,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-
 #include <gtest/gtest.h>
 
 #include "support/session_helpers.h"
@@ -49,14 +48,17 @@ TEST_F(Plugins, InstallThenConfigureKeepsTheSecretSealedAndMasked) {
     ASSERT_EQ(res.status, 201) << res.body;
     EXPECT_TRUE(res.json()["needsConfig"]);
     EXPECT_FALSE(res.json()["connected"]);
-    EXPECT_EQ(res.json()["tools"], json({"list_issues", "create_issue", "comment_issue"})) << "tools come from the install record";
+    EXPECT_EQ(res.json()["tools"], json({"list_issues", "create_issue", "comment_issue"}))
+        << "tools come from the install record";
     EXPECT_EQ(res.json()["toolCount"], 3);
     EXPECT_EQ(res.json()["toolsDetailed"][1]["name"], "create_issue");
 
     auto bad = admin.put("/api/orvex/mcp/plugins/github.issues", {{"token", "not-a-token"}});
     EXPECT_EQ(bad.status, 400);
-    EXPECT_NE(bad.json()["error"].get<std::string>().find("ghp_"), std::string::npos) << "the field's own message";
-    EXPECT_EQ(admin.put("/api/orvex/mcp/plugins/github.issues", {{"nope", "x"}}).status, 400) << "unknown setting";
+    EXPECT_NE(bad.json()["error"].get<std::string>().find("ghp_"), std::string::npos)
+        << "the field's own message";
+    EXPECT_EQ(admin.put("/api/orvex/mcp/plugins/github.issues", {{"nope", "x"}}).status, 400)
+        << "unknown setting";
 
     res = admin.put("/api/orvex/mcp/plugins/github.issues", {{"token", kToken}});
     ASSERT_EQ(res.status, 200) << res.body;
@@ -67,7 +69,8 @@ TEST_F(Plugins, InstallThenConfigureKeepsTheSecretSealedAndMasked) {
     EXPECT_EQ(detail.json()["config"]["token"], json({{"set", true}}));
     EXPECT_EQ(detail.body.find(kToken), std::string::npos);
     EXPECT_EQ(admin.get("/api/orvex/mcp/plugins").body.find(kToken), std::string::npos);
-    EXPECT_EQ(server.database_bytes().find(kToken), std::string::npos) << "stored sealed, never in clear";
+    EXPECT_EQ(server.database_bytes().find(kToken), std::string::npos)
+        << "stored sealed, never in clear";
 
     // Writing the mask or a blank back keeps the stored secret.
     for (const auto& keep : {"********", ""}) {
@@ -78,23 +81,31 @@ TEST_F(Plugins, InstallThenConfigureKeepsTheSecretSealedAndMasked) {
 
 TEST_F(Plugins, TestConnectionContactsOnlyLoopbackAndSaysWhatItChecked) {
     const auto live = "http://127.0.0.1:" + std::to_string(server.port()) + "/";
-    auto res = admin.post("/api/orvex/mcp/plugins", {{"pluginId", "http.fetch"}, {"serverUrl", live}});
+    auto res =
+        admin.post("/api/orvex/mcp/plugins", {{"pluginId", "http.fetch"}, {"serverUrl", live}});
     ASSERT_EQ(res.status, 201) << res.body;
     EXPECT_TRUE(res.json()["connected"]) << "configuring runs the check";
 
-    auto t = admin.post("/api/orvex/mcp/plugins/test-connection", {{"pluginId", "http.fetch"}}).json();
+    auto t =
+        admin.post("/api/orvex/mcp/plugins/test-connection", {{"pluginId", "http.fetch"}}).json();
     EXPECT_TRUE(t["success"]);
     EXPECT_EQ(t["message"], "Connected to 127.0.0.1:" + std::to_string(server.port()));
     EXPECT_EQ(t["toolCount"], 1);
 
-    const struct { std::string url; std::string says; } cases[] = {
+    const struct {
+        std::string url;
+        std::string says;
+    } cases[] = {
         {"http://127.0.0.1:" + std::to_string(closed_port()), "Could not connect"},
         {"https://example.com/api", "Not contacted"},
-        {"http://", "starts with http://"},  // fails the field's pattern
+        {"http://", "starts with http://"}, // fails the field's pattern
     };
     for (const auto& c : cases) {
         // Values sent with the test are checked but not saved.
-        t = admin.post("/api/orvex/mcp/plugins/test-connection", {{"pluginId", "http.fetch"}, {"serverUrl", c.url}}).json();
+        t = admin
+                .post("/api/orvex/mcp/plugins/test-connection",
+                      {{"pluginId", "http.fetch"}, {"serverUrl", c.url}})
+                .json();
         EXPECT_FALSE(t["success"]) << c.url;
         EXPECT_NE(t["error"].get<std::string>().find(c.says), std::string::npos) << t.dump();
     }
@@ -104,7 +115,8 @@ TEST_F(Plugins, TestConnectionContactsOnlyLoopbackAndSaysWhatItChecked) {
     auto failed = plugin("http.fetch");
     EXPECT_TRUE(failed["failed"]);
     EXPECT_FALSE(failed["connected"]);
-    EXPECT_NE(failed["errorMessage"].get<std::string>().find("Could not connect"), std::string::npos);
+    EXPECT_NE(failed["errorMessage"].get<std::string>().find("Could not connect"),
+              std::string::npos);
 }
 
 TEST_F(Plugins, UninstallUnknownAndMalformedIds) {
@@ -139,7 +151,8 @@ TEST_F(Plugins, PlaybookGuidesAndSubmitStoresAndVerifies) {
     EXPECT_TRUE(plugin("github.issues")["connected"]);
 
     auto list = admin.get("/api/orvex/credentials/playbooks").json()["playbooks"];
-    auto gh = std::find_if(list.begin(), list.end(), [](const json& p) { return p["pluginId"] == "github.issues"; });
+    auto gh = std::find_if(list.begin(), list.end(),
+                           [](const json& p) { return p["pluginId"] == "github.issues"; });
     ASSERT_NE(gh, list.end());
     EXPECT_EQ((*gh)["status"], "READY");
     EXPECT_EQ((*gh)["verifyStatus"], "VERIFIED");
@@ -150,15 +163,22 @@ TEST_F(Plugins, PackInstallReportsEachMember) {
     ASSERT_EQ(packs.size(), 3u);
     EXPECT_EQ(packs[0]["plugins"][0]["displayName"], "GitHub Issues");
 
-    admin.post("/api/orvex/mcp/plugins", {{"pluginId", "http.fetch"}, {"serverUrl", "http://127.0.0.1:" + std::to_string(server.port())}});
-    auto r = admin.post("/api/orvex/templates/mcp-packs/data-integration/install", json::object()).json();
+    admin.post("/api/orvex/mcp/plugins",
+               {{"pluginId", "http.fetch"},
+                {"serverUrl", "http://127.0.0.1:" + std::to_string(server.port())}});
+    auto r = admin.post("/api/orvex/templates/mcp-packs/data-integration/install", json::object())
+                 .json();
     EXPECT_EQ(r["installedCount"], 3);
     EXPECT_EQ(r["needsConfigCount"], 1) << "postgres waits for its settings";
     EXPECT_EQ(r["failedCount"], 0);
-    EXPECT_EQ(r["plugins"][0], json({{"pluginId", "postgres.query"}, {"installed", true}, {"connected", false}, {"error", nullptr}}));
+    EXPECT_EQ(r["plugins"][0], json({{"pluginId", "postgres.query"},
+                                     {"installed", true},
+                                     {"connected", false},
+                                     {"error", nullptr}}));
     EXPECT_TRUE(r["plugins"][1]["connected"]) << "already installed and configured";
     EXPECT_TRUE(r["plugins"][2]["connected"]) << "nothing to configure";
-    EXPECT_EQ(admin.post("/api/orvex/templates/mcp-packs/nope/install", json::object()).status, 404);
+    EXPECT_EQ(admin.post("/api/orvex/templates/mcp-packs/nope/install", json::object()).status,
+              404);
 }
 
 TEST_F(Plugins, WorkspacePacksAreALensWithHistory) {
@@ -166,7 +186,8 @@ TEST_F(Plugins, WorkspacePacksAreALensWithHistory) {
     EXPECT_EQ(s, json({{"active", json::array()}, {"history", json::array()}}));
     admin.post("/api/orvex/workspace/packs/sales-crm/activate", json::object());
     admin.post("/api/orvex/workspace/packs/devops-essentials/activate", json::object());
-    admin.post("/api/orvex/workspace/packs/sales-crm/activate", json::object());  // again: keeps its place
+    admin.post("/api/orvex/workspace/packs/sales-crm/activate",
+               json::object()); // again: keeps its place
     s = admin.get("/api/orvex/workspace/packs").json();
     EXPECT_EQ(s["active"], json({"sales-crm", "devops-essentials"}));
     EXPECT_EQ(admin.post("/api/orvex/workspace/packs/nope/activate", json::object()).status, 404);
@@ -177,12 +198,16 @@ TEST_F(Plugins, WorkspacePacksAreALensWithHistory) {
     ASSERT_EQ(s["history"].size(), 2u);
     EXPECT_EQ(s["history"][0]["packId"], "sales-crm");
     EXPECT_FALSE(s["history"][0]["isActive"]);
-    EXPECT_TRUE(admin.get("/api/orvex/mcp/plugins").json()["installed"].empty()) << "a lens installs nothing";
+    EXPECT_TRUE(admin.get("/api/orvex/mcp/plugins").json()["installed"].empty())
+        << "a lens installs nothing";
 }
 
 TEST_F(Plugins, CustomPacksAreValidatedEditedAndDeleted) {
-    const json good = {{"name", "  My tools  "}, {"description", "d"}, {"industries", {"DevOps"}},
-                       {"plugins", {{{"pluginId", "github.issues"}, {"displayName", "GitHub Issues"}}}}};
+    const json good = {
+        {"name", "  My tools  "},
+        {"description", "d"},
+        {"industries", {"DevOps"}},
+        {"plugins", {{{"pluginId", "github.issues"}, {"displayName", "GitHub Issues"}}}}};
     const json bad[] = {
         {{"name", ""}, {"plugins", good["plugins"]}},
         {{"name", std::string(81, 'n')}, {"plugins", good["plugins"]}},
@@ -192,7 +217,8 @@ TEST_F(Plugins, CustomPacksAreValidatedEditedAndDeleted) {
         {{"name", "x"}, {"industries", "DevOps"}, {"plugins", good["plugins"]}},
         {{"name", "x"}, {"owner", "me"}, {"plugins", good["plugins"]}},
     };
-    for (const auto& body : bad) EXPECT_EQ(admin.post("/api/orvex/workspace/packs/custom", body).status, 400) << body.dump();
+    for (const auto& body : bad)
+        EXPECT_EQ(admin.post("/api/orvex/workspace/packs/custom", body).status, 400) << body.dump();
     EXPECT_TRUE(admin.get("/api/orvex/workspace/packs/custom").json()["packs"].empty());
 
     auto made = admin.post("/api/orvex/workspace/packs/custom", good);
@@ -203,15 +229,19 @@ TEST_F(Plugins, CustomPacksAreValidatedEditedAndDeleted) {
 
     auto edited = good;
     edited["name"] = "Renamed";
-    EXPECT_EQ(admin.put("/api/orvex/workspace/packs/custom/" + id, edited).json()["name"], "Renamed");
+    EXPECT_EQ(admin.put("/api/orvex/workspace/packs/custom/" + id, edited).json()["name"],
+              "Renamed");
     EXPECT_EQ(admin.put("/api/orvex/workspace/packs/custom/nope", edited).status, 404);
     admin.post("/api/orvex/workspace/packs/" + id + "/activate", json::object());
-    EXPECT_EQ(admin.post("/api/orvex/templates/mcp-packs/" + id + "/install", json::object()).json()["installedCount"], 1);
+    EXPECT_EQ(admin.post("/api/orvex/templates/mcp-packs/" + id + "/install", json::object())
+                  .json()["installedCount"],
+              1);
 
     EXPECT_EQ(admin.del("/api/orvex/workspace/packs/custom/" + id).status, 204);
     EXPECT_TRUE(admin.get("/api/orvex/workspace/packs/custom").json()["packs"].empty());
-    EXPECT_TRUE(admin.get("/api/orvex/workspace/packs").json()["active"].empty()) << "a deleted pack leaves the workspace";
+    EXPECT_TRUE(admin.get("/api/orvex/workspace/packs").json()["active"].empty())
+        << "a deleted pack leaves the workspace";
 }
 
-}  // namespace
-}  // namespace orvex::test
+} // namespace
+} // namespace orvex::test

@@ -9,7 +9,8 @@ namespace {
 class Protection : public ::testing::Test {
 protected:
     ServerProcess server;
-    HttpResponse version_with(std::map<std::string, std::string> headers, std::optional<std::string> host = {}) {
+    HttpResponse version_with(std::map<std::string, std::string> headers,
+                              std::optional<std::string> host = {}) {
         HttpRequest r;
         r.target = "/api/orvex/version";
         r.headers = std::move(headers);
@@ -22,7 +23,8 @@ TEST_F(Protection, HostMustBeOurLoopbackAddress) {
     const auto port = std::to_string(server.port());
     EXPECT_EQ(version_with({}, "localhost:" + port).status, 200);
     EXPECT_EQ(version_with({}, "127.0.0.1:" + port).status, 200);
-    for (const std::string& bad : std::vector<std::string>{"evil.example:" + port, "127.0.0.1", "localhost:1"}) {
+    for (const std::string& bad :
+         std::vector<std::string>{"evil.example:" + port, "127.0.0.1", "localhost:1"}) {
         auto res = version_with({}, bad);
         EXPECT_EQ(res.status, 403) << bad;
         EXPECT_EQ(res.json()["error"], "Host not allowed");
@@ -38,7 +40,8 @@ TEST_F(Protection, CrossOriginRequestsOnlyFromTheDesktopShell) {
     EXPECT_EQ(desktop.header("access-control-allow-origin"), "desktop://localhost");
     auto same = version_with({{"Origin", "http://127.0.0.1:" + std::to_string(server.port())}});
     EXPECT_EQ(same.status, 200);
-    HttpRequest preflight{"OPTIONS", "/api/auth/login", "", {{"Origin", "desktop://localhost"}}, std::nullopt};
+    HttpRequest preflight{
+        "OPTIONS", "/api/auth/login", "", {{"Origin", "desktop://localhost"}}, std::nullopt};
     auto pre = send(server.port(), preflight);
     EXPECT_EQ(pre.status, 204);
     EXPECT_NE(pre.header("access-control-allow-headers").find("Authorization"), std::string::npos);
@@ -63,5 +66,5 @@ TEST_F(Protection, EmptyBodyWithJsonContentTypeIsAnEmptyObject) {
     EXPECT_EQ(res.json()["error"], "Username and password are required");
 }
 
-}  // namespace
-}  // namespace orvex::test
+} // namespace
+} // namespace orvex::test

@@ -14,10 +14,15 @@ Router make_router() {
         if (token == "member") return AuthUser{"2", "m", {"MEMBER"}, "o"};
         return std::unexpected("bad token");
     });
-    r.add("GET", "/api/x/{id}", Access::User, [](Request& q) { return Response::json(200, {{"id", q.params["id"]}}); });
-    r.add("GET", "/api/x/list", Access::User, [](Request&) { return Response::json(200, {{"list", true}}); });
+    r.add("GET", "/api/x/{id}", Access::User, [](Request& q) {
+        return Response::json(200, {{"id", q.params["id"]}});
+    });
+    r.add("GET", "/api/x/list", Access::User, [](Request&) {
+        return Response::json(200, {{"list", true}});
+    });
     r.add("GET", "/api/admin", Access::Admin, [](Request&) { return Response::no_content(); });
-    r.add("GET", "/api/stream", Access::User, [](Request&) { return Response::no_content(); }, true);
+    r.add(
+        "GET", "/api/stream", Access::User, [](Request&) { return Response::no_content(); }, true);
     r.add("POST", "/api/throws", Access::Public, [](Request&) -> Response {
         (void)nlohmann::json::parse("[1]").at("x");
         return Response::no_content();
@@ -25,7 +30,8 @@ Router make_router() {
     return r;
 }
 
-Request req(std::string method, std::string path, std::string token = {}, std::string query_token = {}) {
+Request req(std::string method, std::string path, std::string token = {},
+            std::string query_token = {}) {
     Request q;
     q.method = std::move(method);
     q.path = std::move(path);
@@ -46,7 +52,7 @@ TEST(Router, ChecksTokenAndRoleBeforeTheHandler) {
         {req("GET", "/api/x/7", "member"), 200},
         {req("GET", "/api/admin", "member"), 403},
         {req("GET", "/api/admin", "admin"), 204},
-        {req("GET", "/api/x/7", "", "member"), 401},  // query token only where allowed
+        {req("GET", "/api/x/7", "", "member"), 401}, // query token only where allowed
         {req("GET", "/api/stream", "", "member"), 204},
         {req("POST", "/api/x/7", "member"), 405},
         {req("POST", "/api/throws"), 400},
@@ -71,13 +77,15 @@ TEST(Router, StaticSegmentWinsOverParameter) {
 TEST(Guard, HostAndOrigin) {
     EXPECT_FALSE(check_host("127.0.0.1:9090", 9090));
     EXPECT_FALSE(check_host("localhost:9090", 9090));
-    for (auto bad : {"", "127.0.0.1", "127.0.0.1:9091", "evil.example:9090", "localhost.evil:9090"}) {
+    for (auto bad :
+         {"", "127.0.0.1", "127.0.0.1:9091", "evil.example:9090", "localhost.evil:9090"}) {
         EXPECT_TRUE(check_host(bad, 9090)) << bad;
     }
     EXPECT_FALSE(check_origin("", 9090));
     EXPECT_FALSE(check_origin("desktop://localhost", 9090));
     EXPECT_FALSE(check_origin("http://localhost:9090", 9090));
-    for (auto bad : {"http://evil.example", "null", "http://127.0.0.1:9091", "https://localhost:9090"}) {
+    for (auto bad :
+         {"http://evil.example", "null", "http://127.0.0.1:9091", "https://localhost:9090"}) {
         EXPECT_TRUE(check_origin(bad, 9090)) << bad;
     }
     EXPECT_TRUE(cors_headers("http://evil.example").empty());
@@ -95,5 +103,5 @@ TEST(Target, SplitsAndDecodes) {
     EXPECT_FALSE(split_target("relative"));
 }
 
-}  // namespace
-}  // namespace orvex::http
+} // namespace
+} // namespace orvex::http

@@ -39,8 +39,13 @@ protected:
 
 TEST_F(SchedulesApi, LifecycleOfTheList) {
     EXPECT_EQ(schedules(), json::array());
-    auto s = create({{"name", "  Nightly  "}, {"pipelineId", nullptr}, {"topic", "orders"}, {"kind", "DAILY"},
-                     {"expression", "09:00"}, {"timezone", "Asia/Tokyo"}, {"payload", "{\"a\":1}"}});
+    auto s = create({{"name", "  Nightly  "},
+                     {"pipelineId", nullptr},
+                     {"topic", "orders"},
+                     {"kind", "DAILY"},
+                     {"expression", "09:00"},
+                     {"timezone", "Asia/Tokyo"},
+                     {"payload", "{\"a\":1}"}});
     EXPECT_EQ(s["name"], "Nightly");
     EXPECT_EQ(s["status"], "active");
     EXPECT_TRUE(s["nextRunAt"].is_number_integer());
@@ -63,7 +68,8 @@ TEST_F(SchedulesApi, LifecycleOfTheList) {
 }
 
 TEST_F(SchedulesApi, BadInputIsRefusedAndNothingStored) {
-    const json good = {{"name", "x"}, {"topic", "orders"}, {"kind", "CRON"}, {"expression", "0 9 * * MON"},
+    const json good = {{"name", "x"},       {"topic", "orders"},
+                       {"kind", "CRON"},    {"expression", "0 9 * * MON"},
                        {"timezone", "UTC"}, {"payload", nullptr}};
     struct Case {
         const char* member;
@@ -91,13 +97,23 @@ TEST_F(SchedulesApi, BadInputIsRefusedAndNothingStored) {
 }
 
 TEST_F(SchedulesApi, FiringPublishesToTheTopicAndTracesThePipeline) {
-    auto p = admin.post("/api/orvex/pipelines",
-                        {{"name", "Orders"},
-                         {"nodes", json::array({{{"id", "in"}, {"type", "source"}, {"label", "Webhook"}},
-                                                {{"id", "llm"}, {"type", "agent"}, {"label", "Summarise"}, {"engine", "llm"}}})}})
-                 .json();
-    auto s = create({{"name", "Tick"}, {"pipelineId", p["id"]}, {"topic", "ticks"}, {"kind", "INTERVAL"},
-                     {"expression", "every 1 minutes"}, {"timezone", "Europe/Berlin"}, {"payload", "{\"n\":1}"}});
+    auto p =
+        admin
+            .post("/api/orvex/pipelines",
+                  {{"name", "Orders"},
+                   {"nodes", json::array({{{"id", "in"}, {"type", "source"}, {"label", "Webhook"}},
+                                          {{"id", "llm"},
+                                           {"type", "agent"},
+                                           {"label", "Summarise"},
+                                           {"engine", "llm"}}})}})
+            .json();
+    auto s = create({{"name", "Tick"},
+                     {"pipelineId", p["id"]},
+                     {"topic", "ticks"},
+                     {"kind", "INTERVAL"},
+                     {"expression", "every 1 minutes"},
+                     {"timezone", "Europe/Berlin"},
+                     {"payload", "{\"n\":1}"}});
     EXPECT_EQ(advance(59'000)["fired"], 0);
     EXPECT_TRUE(events("ticks").empty()) << "the topic does not exist before the first run";
     EXPECT_EQ(advance(1'000)["fired"], 1);
@@ -112,7 +128,9 @@ TEST_F(SchedulesApi, FiringPublishesToTheTopicAndTracesThePipeline) {
     EXPECT_EQ(stats[0]["eventCount"], 2);
     EXPECT_EQ(stats[0]["eventCount24h"], 2);
 
-    auto list = admin.get("/api/orvex/pipeline-trajectories/" + p["id"].get<std::string>() + "?limit=200").json();
+    auto list =
+        admin.get("/api/orvex/pipeline-trajectories/" + p["id"].get<std::string>() + "?limit=200")
+            .json();
     ASSERT_EQ(list["trajectories"].size(), 1u);
     const auto tid = list["trajectories"][0]["trajectoryId"].get<std::string>();
     EXPECT_EQ(list["trajectories"][0]["eventId"], evs[0]["id"]);
@@ -124,14 +142,22 @@ TEST_F(SchedulesApi, FiringPublishesToTheTopicAndTracesThePipeline) {
 
     auto replay = admin.post("/api/orvex/trajectories/" + tid + "/replay", {{"mode", "mocked"}});
     ASSERT_EQ(replay.status, 200) << replay.body;
-    auto r = admin.get("/api/orvex/trajectories/" + replay.json()["replayTrajectoryId"].get<std::string>()).json();
+    auto r = admin
+                 .get("/api/orvex/trajectories/" +
+                      replay.json()["replayTrajectoryId"].get<std::string>())
+                 .json();
     EXPECT_EQ(r["replayMode"], "mocked");
-    EXPECT_EQ(admin.post("/api/orvex/trajectories/" + tid + "/replay", {{"mode", "fast"}}).status, 400);
+    EXPECT_EQ(admin.post("/api/orvex/trajectories/" + tid + "/replay", {{"mode", "fast"}}).status,
+              400);
 }
 
 TEST_F(SchedulesApi, PauseStopsFiringAndResumeRestarts) {
-    auto s = create({{"name", "Tick"}, {"topic", "ticks"}, {"kind", "INTERVAL"}, {"expression", "every 1 minutes"},
-                     {"timezone", "UTC"}, {"payload", nullptr}});
+    auto s = create({{"name", "Tick"},
+                     {"topic", "ticks"},
+                     {"kind", "INTERVAL"},
+                     {"expression", "every 1 minutes"},
+                     {"timezone", "UTC"},
+                     {"payload", nullptr}});
     const auto id = s["id"].get<std::string>();
     EXPECT_EQ(advance(60'000)["fired"], 1);
     ASSERT_EQ(admin.post("/api/orvex/schedules/" + id + "/pause", json::object()).status, 200);
@@ -159,7 +185,9 @@ TEST_F(SchedulesApi, TopicsCreatePublishReadDelete) {
     EXPECT_EQ(created.status, 201) << created.body;
     EXPECT_EQ(created.json()["created"], true);
     EXPECT_EQ(admin.post("/api/orvex/events/payments", json::object()).json()["created"], false);
-    auto ev = admin.post("/api/orvex/events", {{"topic", "payments"}, {"key", "  k1 "}, {"value", std::string(300, 'x')}});
+    auto ev =
+        admin.post("/api/orvex/events",
+                   {{"topic", "payments"}, {"key", "  k1 "}, {"value", std::string(300, 'x')}});
     ASSERT_EQ(ev.status, 201) << ev.body;
     EXPECT_EQ(ev.json()["key"], "k1");
     auto page = admin.get("/api/orvex/events/payments?limit=20&truncate=200").json()["events"];
@@ -167,12 +195,14 @@ TEST_F(SchedulesApi, TopicsCreatePublishReadDelete) {
     EXPECT_EQ(page[0]["valueTruncated"], true);
     EXPECT_EQ(page[0]["valueSize"], 300);
     EXPECT_EQ(page[0]["value"].get<std::string>().size(), 200u);
-    auto whole = admin.get("/api/orvex/events/payments/messages/" + page[0]["id"].get<std::string>());
+    auto whole =
+        admin.get("/api/orvex/events/payments/messages/" + page[0]["id"].get<std::string>());
     EXPECT_EQ(whole.json()["value"].get<std::string>().size(), 300u);
-    EXPECT_EQ(admin.post("/api/orvex/events", {{"topic", "bad topic"}, {"value", "x"}}).status, 400);
+    EXPECT_EQ(admin.post("/api/orvex/events", {{"topic", "bad topic"}, {"value", "x"}}).status,
+              400);
     EXPECT_EQ(admin.del("/api/orvex/events/payments").status, 204);
     EXPECT_EQ(admin.get("/api/orvex/events/payments").status, 404);
 }
 
-}  // namespace
-}  // namespace orvex::test
+} // namespace
+} // namespace orvex::test

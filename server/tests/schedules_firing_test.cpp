@@ -6,15 +6,15 @@
 #include <gtest/gtest.h>
 
 #include "schedules/firing.h"
+#include "schedules/schedules_repo.h"
 #include "store/db.h"
 #include "store/migrate.h"
-#include "schedules/schedules_repo.h"
 #include "util/ids.h"
 
 namespace orvex::schedules {
 namespace {
 
-constexpr std::int64_t kStart = 1'780'000'000'000;  // 2026-05-28, a fixed instant
+constexpr std::int64_t kStart = 1'780'000'000'000; // 2026-05-28, a fixed instant
 
 class FiringTest : public ::testing::Test {
 protected:
@@ -25,17 +25,19 @@ protected:
         db = std::move(*opened);
         ASSERT_TRUE(store::migrate(*db));
         repo = std::make_unique<store::SchedulesRepo>(*db);
-        firing = std::make_unique<Firing>(*repo, clock, [this](const store::StoredSchedule& s, std::int64_t now) {
-            published.push_back({s.id, now});
-            return store::Result<void>{};
-        });
+        firing = std::make_unique<Firing>(*repo, clock,
+                                          [this](const store::StoredSchedule& s, std::int64_t now) {
+                                              published.push_back({s.id, now});
+                                              return store::Result<void>{};
+                                          });
     }
     void TearDown() override {
         firing.reset();
         repo.reset();
         db.reset();
         std::error_code ec;
-        for (const char* ext : {"", "-wal", "-shm"}) std::filesystem::remove(file.string() + ext, ec);
+        for (const char* ext : {"", "-wal", "-shm"})
+            std::filesystem::remove(file.string() + ext, ec);
     }
 
     std::string add(const std::string& kind, const std::string& expr) {
@@ -105,5 +107,5 @@ TEST_F(FiringTest, FailedPublishStillMovesToTheNextRun) {
     EXPECT_EQ((**repo->get(id))["nextRunAt"], kStart + 120'000);
 }
 
-}  // namespace
-}  // namespace orvex::schedules
+} // namespace
+} // namespace orvex::schedules

@@ -16,10 +16,13 @@ using namespace std::chrono;
 // Epoch ms of a UTC date-time.
 std::int64_t utc(int y, unsigned mo, unsigned d, int h, int mi, int s = 0) {
     auto day = date::sys_days{date::year{y} / date::month{mo} / date::day{d}};
-    return duration_cast<milliseconds>((day + hours(h) + minutes(mi) + seconds(s)).time_since_epoch()).count();
+    return duration_cast<milliseconds>(
+               (day + hours(h) + minutes(mi) + seconds(s)).time_since_epoch())
+        .count();
 }
 
-std::int64_t next(const std::string& kind, const std::string& expr, const std::string& zone, std::int64_t after) {
+std::int64_t next(const std::string& kind, const std::string& expr, const std::string& zone,
+                  std::int64_t after) {
     auto t = parse_timing(kind, expr, zone);
     EXPECT_TRUE(t) << kind << " " << expr << ": " << (t ? "" : t.error());
     if (!t) return -1;
@@ -29,14 +32,14 @@ std::int64_t next(const std::string& kind, const std::string& expr, const std::s
 TEST(Cron, AcceptedForms) {
     struct Case {
         const char* expr;
-        unsigned minute, hour;  // a time that must match
+        unsigned minute, hour; // a time that must match
         bool matches;
     } cases[] = {
-        {"0 9 * * MON", 0, 9, true},    {"0 9 * * MON", 1, 9, false},
-        {"*/15 * * * *", 45, 3, true},  {"*/15 * * * *", 46, 3, false},
-        {"5/20 * * * *", 45, 0, true},  {"5/20 * * * *", 40, 0, false},
+        {"0 9 * * MON", 0, 9, true},       {"0 9 * * MON", 1, 9, false},
+        {"*/15 * * * *", 45, 3, true},     {"*/15 * * * *", 46, 3, false},
+        {"5/20 * * * *", 45, 0, true},     {"5/20 * * * *", 40, 0, false},
         {"0,30 8-10 * * *", 30, 10, true}, {"0,30 8-10 * * *", 30, 11, false},
-        {"0 8-18/5 * * *", 0, 13, true}, {"0 8-18/5 * * *", 0, 12, false},
+        {"0 8-18/5 * * *", 0, 13, true},   {"0 8-18/5 * * *", 0, 12, false},
     };
     for (const auto& c : cases) {
         auto spec = parse_cron(c.expr);
@@ -65,9 +68,10 @@ TEST(Cron, NamesAndDayRules) {
 }
 
 TEST(Cron, RejectedForms) {
-    for (const char* bad : {"", "* * * *", "* * * * * *", "60 * * * *", "* 24 * * *", "* * 0 * *",
-                            "* * 32 * *", "* * * 13 *", "* * * * 8", "*/0 * * * *", "5-1 * * * *",
-                            "a * * * *", "* * * FOO *", "1,,2 * * * *", "-1 * * * *", "1- * * * *"}) {
+    for (const char* bad :
+         {"", "* * * *", "* * * * * *", "60 * * * *", "* 24 * * *", "* * 0 * *", "* * 32 * *",
+          "* * * 13 *", "* * * * 8", "*/0 * * * *", "5-1 * * * *", "a * * * *", "* * * FOO *",
+          "1,,2 * * * *", "-1 * * * *", "1- * * * *"}) {
         EXPECT_FALSE(parse_cron(bad)) << '"' << bad << '"';
     }
 }
@@ -80,7 +84,7 @@ TEST(Timing, NextRunPerKind) {
         const char* expr;
         const char* zone;
         std::int64_t expected;
-        std::int64_t after = 0;  // asked at `now` unless given
+        std::int64_t after = 0; // asked at `now` unless given
     } cases[] = {
         {"ONCE", "2026-06-20T08:15", "Europe/Berlin", utc(2026, 6, 20, 6, 15)},
         {"INTERVAL", "every 5 minutes", "UTC", now + 5 * 60000},
@@ -90,11 +94,11 @@ TEST(Timing, NextRunPerKind) {
         {"INTERVAL", "hourly", "UTC", now + 3600000},
         {"DAILY", "09:00", "Asia/Tokyo", utc(2026, 6, 16, 0, 0)},
         {"DAILY", "13:30", "Europe/Berlin", utc(2026, 6, 15, 11, 30)},
-        {"DAILY", "12:00", "Europe/Berlin", utc(2026, 6, 16, 10, 0)},  // exactly now: the next one
+        {"DAILY", "12:00", "Europe/Berlin", utc(2026, 6, 16, 10, 0)}, // exactly now: the next one
         {"WEEKLY", "MON 09:00", "UTC", utc(2026, 6, 22, 9, 0)},
         {"WEEKLY", "wed 07:45", "America/New_York", utc(2026, 6, 17, 11, 45)},
         {"MONTHLY", "1 09:00", "UTC", utc(2026, 7, 1, 9, 0)},
-        {"MONTHLY", "31 00:00", "UTC", utc(2026, 7, 31, 0, 0)},  // June has no 31st
+        {"MONTHLY", "31 00:00", "UTC", utc(2026, 7, 31, 0, 0)}, // June has no 31st
         {"CRON", "0 9 * * MON", "UTC", utc(2026, 6, 22, 9, 0)},
         {"CRON", "*/15 * * * *", "UTC", utc(2026, 6, 15, 10, 15)},
         {"CRON", "0 0 29 2 *", "UTC", utc(2028, 2, 29, 0, 0)},
@@ -102,7 +106,7 @@ TEST(Timing, NextRunPerKind) {
         {"CRON", "0 0 29 2 *", "UTC", utc(2104, 2, 29, 0, 0), utc(2097, 1, 1, 0, 0)},
         // A day field starting with * is unrestricted (Vixie): odd days that are Mondays...
         {"CRON", "0 0 */2 * MON", "UTC", utc(2026, 6, 29, 0, 0)},
-        {"CRON", "0 0 13 * */3", "UTC", utc(2026, 9, 13, 0, 0)},  // the 13th on a Sunday
+        {"CRON", "0 0 13 * */3", "UTC", utc(2026, 9, 13, 0, 0)}, // the 13th on a Sunday
         // ...while a range with a step restricts it, so either field may match.
         {"CRON", "0 0 1-31/2 * MON", "UTC", utc(2026, 6, 17, 0, 0)},
         // ? stands for *; N/step runs from N to the field's end.
@@ -110,13 +114,18 @@ TEST(Timing, NextRunPerKind) {
         {"CRON", "0 10/6 * * *", "UTC", utc(2026, 6, 15, 16, 0)},
         // Lord Howe's clocks move 30 minutes, from 02:00 to 02:30 on 2027-10-03 (15:30 UTC):
         // 02:00 runs at 02:30 and 02:20 at 02:50, and 02:40, a real time, runs between them.
-        {"CRON", "*/20 2 * * *", "Australia/Lord_Howe", utc(2027, 10, 2, 15, 30), utc(2027, 10, 2, 3, 0)},
-        {"CRON", "*/20 2 * * *", "Australia/Lord_Howe", utc(2027, 10, 2, 15, 40), utc(2027, 10, 2, 15, 30)},
-        {"CRON", "*/20 2 * * *", "Australia/Lord_Howe", utc(2027, 10, 2, 15, 50), utc(2027, 10, 2, 15, 40)},
-        {"CRON", "*/20 2 * * *", "Australia/Lord_Howe", utc(2027, 10, 3, 15, 0), utc(2027, 10, 2, 15, 50)},
+        {"CRON", "*/20 2 * * *", "Australia/Lord_Howe", utc(2027, 10, 2, 15, 30),
+         utc(2027, 10, 2, 3, 0)},
+        {"CRON", "*/20 2 * * *", "Australia/Lord_Howe", utc(2027, 10, 2, 15, 40),
+         utc(2027, 10, 2, 15, 30)},
+        {"CRON", "*/20 2 * * *", "Australia/Lord_Howe", utc(2027, 10, 2, 15, 50),
+         utc(2027, 10, 2, 15, 40)},
+        {"CRON", "*/20 2 * * *", "Australia/Lord_Howe", utc(2027, 10, 3, 15, 0),
+         utc(2027, 10, 2, 15, 50)},
         // Berlin's repeated autumn hour (02:00-03:00 twice) runs at its first pass only: after
         // 02:45 summer time the next run is 03:00 winter time, an hour later.
-        {"CRON", "*/15 * * * *", "Europe/Berlin", utc(2026, 10, 25, 2, 0), utc(2026, 10, 25, 0, 45)},
+        {"CRON", "*/15 * * * *", "Europe/Berlin", utc(2026, 10, 25, 2, 0),
+         utc(2026, 10, 25, 0, 45)},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(next(c.kind, c.expr, c.zone, c.after ? c.after : now), c.expected)
@@ -189,16 +198,19 @@ TEST(Timing, IntervalSkipsMissedSlots) {
     ASSERT_TRUE(t);
     const auto due = utc(2026, 1, 1, 0, 0);
     EXPECT_EQ(next_interval(*t, due, due), due + 600000);
-    EXPECT_EQ(next_interval(*t, due, due + 25 * 60000), due + 30 * 60000) << "runs missed while down are not made up";
+    EXPECT_EQ(next_interval(*t, due, due + 25 * 60000), due + 30 * 60000)
+        << "runs missed while down are not made up";
 }
 
 TEST(Timing, CronInAZone) {
     // 09:00 on weekdays in Tokyo, asked on Friday 2026-06-19 at 01:00 UTC (10:00 Tokyo):
     // the next is Monday 09:00 Tokyo = Monday 00:00 UTC.
-    EXPECT_EQ(next("CRON", "0 9 * * MON-FRI", "Asia/Tokyo", utc(2026, 6, 19, 1, 0)), utc(2026, 6, 22, 0, 0));
+    EXPECT_EQ(next("CRON", "0 9 * * MON-FRI", "Asia/Tokyo", utc(2026, 6, 19, 1, 0)),
+              utc(2026, 6, 22, 0, 0));
     // The spring gap: 02:30 every day in Berlin runs at 03:30 CEST on the change day.
-    EXPECT_EQ(next("CRON", "30 2 * * *", "Europe/Berlin", utc(2026, 3, 28, 12, 0)), utc(2026, 3, 29, 1, 30));
+    EXPECT_EQ(next("CRON", "30 2 * * *", "Europe/Berlin", utc(2026, 3, 28, 12, 0)),
+              utc(2026, 3, 29, 1, 30));
 }
 
-}  // namespace
-}  // namespace orvex::schedules
+} // namespace
+} // namespace orvex::schedules

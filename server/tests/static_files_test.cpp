@@ -10,7 +10,8 @@ TEST(StaticFiles, SafeRelativeRefusesEscapes) {
     EXPECT_EQ(safe_relative("//assets//a.js").value(), "assets/a.js");
     EXPECT_EQ(safe_relative("/").value(), "");
     EXPECT_EQ(safe_relative("/./index.html").value(), "index.html");
-    for (const std::string& bad : std::vector<std::string>{"/../etc/passwd", "/assets/../../x", "/a\\b", std::string("/a\0b", 4)}) {
+    for (const std::string& bad : std::vector<std::string>{"/../etc/passwd", "/assets/../../x",
+                                                           "/a\\b", std::string("/a\0b", 4)}) {
         EXPECT_FALSE(safe_relative(bad)) << bad;
     }
 }
@@ -31,5 +32,5 @@ TEST(StaticFiles, ConsoleDirChoice) {
     std::filesystem::remove_all(tmp);
 }
 
-}  // namespace
-}  // namespace orvex::http
+} // namespace
+} // namespace orvex::http

@@ -17,7 +17,8 @@ protected:
 };
 
 TEST_F(StaticServing, IndexPageForRootAndClientRoutesWithoutLongCache) {
-    for (auto target : {"/", "/agents", "/settings/cluster", "/pipelines/list?tab=x", "/index.html"}) {
+    for (auto target :
+         {"/", "/agents", "/settings/cluster", "/pipelines/list?tab=x", "/index.html"}) {
         auto res = get(target);
         EXPECT_EQ(res.status, 200) << target;
         EXPECT_NE(res.body.find("<div id=\"root\">"), std::string::npos) << target;
@@ -67,5 +68,5 @@ TEST(StaticServingDefault, MissingConsoleBuildIsA503NotACrash) {
     std::filesystem::remove_all(empty);
 }
 
-}  // namespace
-}  // namespace orvex::test
+} // namespace
+} // namespace orvex::test

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "auth/users_repo.h"
 #include "store/db.h"
 #include "store/migrate.h"
-#include "auth/users_repo.h"
 #include "util/ids.h"
 
 namespace orvex::store {
@@ -38,7 +38,8 @@ TEST(Store, BoundParametersKeepQuotesAsData) {
         ASSERT_TRUE(db);
         ASSERT_TRUE(migrate(**db));
         UsersRepo users(**db);
-        auto created = users.create_first_admin({"o'brien\"; DROP TABLE users;--", "h", {"ADMIN"}, "Team"});
+        auto created =
+            users.create_first_admin({"o'brien\"; DROP TABLE users;--", "h", {"ADMIN"}, "Team"});
         ASSERT_TRUE(created && *created);
         auto found = users.find_by_username("O'BRIEN\"; drop table users;--");
         ASSERT_TRUE(found && *found) << "user names compare without case";
@@ -54,5 +55,5 @@ TEST(Store, BoundParametersKeepQuotesAsData) {
     std::filesystem::remove(file);
 }
 
-}  // namespace
-}  // namespace orvex::store
+} // namespace
+} // namespace orvex::store

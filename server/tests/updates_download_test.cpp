@@ -42,7 +42,9 @@ print(httpd.server_address[1], flush=True)
 httpd.serve_forever()
 )PY";
 
-int run(const std::string& command) { return std::system(command.c_str()); }
+int run(const std::string& command) {
+    return std::system(command.c_str());
+}
 
 // A throw-away HTTPS file server on a free loopback port, stopped by its process id.
 class HttpsAssets {
@@ -51,8 +53,8 @@ public:
         fs::create_directories(dir_ / "www");
         const auto cert = (dir_ / "cert.pem").string(), key = (dir_ / "key.pem").string();
         if (run("openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
-                "-addext subjectAltName=IP:127.0.0.1 -keyout '" + key + "' -out '" + cert +
-                "' >/dev/null 2>&1") != 0)
+                "-addext subjectAltName=IP:127.0.0.1 -keyout '" +
+                key + "' -out '" + cert + "' >/dev/null 2>&1") != 0)
             throw std::runtime_error("openssl req failed");
         std::ofstream(dir_ / "serve.py") << kServeScript;
         int out[2];
@@ -61,7 +63,8 @@ public:
         if (pid_ == 0) {
             dup2(out[1], STDOUT_FILENO);
             const auto script = (dir_ / "serve.py").string(), www = (dir_ / "www").string();
-            execlp("python3", "python3", script.c_str(), www.c_str(), cert.c_str(), key.c_str(), nullptr);
+            execlp("python3", "python3", script.c_str(), www.c_str(), cert.c_str(), key.c_str(),
+                   nullptr);
             _exit(127);
         }
         close(out[1]);
@@ -123,22 +126,20 @@ protected:
     std::vector<std::string> staged_names() const {
         std::vector<std::string> names;
         std::error_code ec;
-        for (const auto& e : fs::directory_iterator(staging(), ec)) names.push_back(e.path().filename());
+        for (const auto& e : fs::directory_iterator(staging(), ec))
+            names.push_back(e.path().filename());
         return names;
     }
-    std::string asset_sha() const {
-        return *updates::file_sha256(tls_dir_ / "www" / "asset.bin");
-    }
+    std::string asset_sha() const { return *updates::file_sha256(tls_dir_ / "www" / "asset.bin"); }
 
     static inline fs::path tls_dir_;
     static inline HttpsAssets* assets_ = nullptr;
 };
 
 TEST_F(UpdateDownloads, StoresTheAssetWhenTheHashMatchesAndListsIt) {
-    auto res = admin.post("/api/orvex/updates/download",
-                          {{"assetUrl", assets_->url("asset.bin")},
-                           {"filename", "orvex-2.8.0.bin"},
-                           {"expectedSha256", asset_sha()}});
+    auto res = admin.post("/api/orvex/updates/download", {{"assetUrl", assets_->url("asset.bin")},
+                                                          {"filename", "orvex-2.8.0.bin"},
+                                                          {"expectedSha256", asset_sha()}});
     ASSERT_EQ(res.status, 200) << res.body;
     EXPECT_EQ(res.json()["filename"], "orvex-2.8.0.bin");
     EXPECT_EQ(res.json()["sizeBytes"], kAsset.size());
@@ -171,16 +172,23 @@ TEST_F(UpdateDownloads, KeepsNothingWhenTheTransferOrTheHashFails) {
         std::string message_part;
     };
     const Case cases[] = {
-        {{{"assetUrl", assets_->url("asset.bin")}, {"filename", "bad.bin"},
+        {{{"assetUrl", assets_->url("asset.bin")},
+          {"filename", "bad.bin"},
           {"expectedSha256", std::string(64, '0')}},
-         422, "SHA-256 mismatch"},
-        {{{"assetUrl", assets_->url("missing.bin")}, {"filename", "missing.bin"}}, 502, "Download failed"},
-        {{{"assetUrl", assets_->url("to-http")}, {"filename", "redirected.bin"}}, 502, "Download failed"},
+         422,
+         "SHA-256 mismatch"},
+        {{{"assetUrl", assets_->url("missing.bin")}, {"filename", "missing.bin"}},
+         502,
+         "Download failed"},
+        {{{"assetUrl", assets_->url("to-http")}, {"filename", "redirected.bin"}},
+         502,
+         "Download failed"},
     };
     for (const auto& c : cases) {
         auto res = admin.post("/api/orvex/updates/download", c.body);
         EXPECT_EQ(res.status, c.status) << c.body.dump() << " " << res.body;
-        EXPECT_NE(res.json().value("error", "").find(c.message_part), std::string::npos) << res.body;
+        EXPECT_NE(res.json().value("error", "").find(c.message_part), std::string::npos)
+            << res.body;
     }
     EXPECT_EQ(staged_names(), std::vector<std::string>{}) << "no file and no part file left";
     EXPECT_EQ(admin.get("/api/orvex/updates/downloads").json()["downloads"], json::array());
@@ -210,8 +218,9 @@ TEST_F(UpdateDownloads, RefusesPlainHttpAndHostileNamesWithoutStoring) {
 
 TEST_F(UpdateDownloads, DeleteRemovesOneStagedFileAndReportsMissingOnes) {
     for (const auto* name : {"keep.bin", "drop me.bin"}) {
-        ASSERT_EQ(admin.post("/api/orvex/updates/download",
-                             {{"assetUrl", assets_->url("asset.bin")}, {"filename", name}})
+        ASSERT_EQ(admin
+                      .post("/api/orvex/updates/download",
+                            {{"assetUrl", assets_->url("asset.bin")}, {"filename", name}})
                       .status,
                   200);
     }
@@ -229,12 +238,13 @@ TEST_F(UpdateDownloads, DeleteRemovesOneStagedFileAndReportsMissingOnes) {
 TEST_F(UpdateDownloads, OnlyAdministratorsManageDownloads) {
     Client anonymous(server.port());
     EXPECT_EQ(anonymous.get("/api/orvex/updates/downloads").status, 401);
-    EXPECT_EQ(anonymous.post("/api/orvex/updates/download",
-                             {{"assetUrl", assets_->url("asset.bin")}, {"filename", "x.bin"}})
+    EXPECT_EQ(anonymous
+                  .post("/api/orvex/updates/download",
+                        {{"assetUrl", assets_->url("asset.bin")}, {"filename", "x.bin"}})
                   .status,
               401);
     EXPECT_EQ(staged_names(), std::vector<std::string>{});
 }
 
-}  // namespace
-}  // namespace orvex::test
+} // namespace
+} // namespace orvex::test

@@ -29,13 +29,14 @@ TEST(StagingNames, OnlyPlainNamesInsideTheFolder) {
         {std::string(256, 'a'), false},
         {std::string(255, 'a'), true},
     };
-    for (const auto& c : cases) EXPECT_EQ(is_safe_file_name(c.name), c.safe) << c.name;
+    for (const auto& c : cases)
+        EXPECT_EQ(is_safe_file_name(c.name), c.safe) << c.name;
 }
 
 TEST(DownloadRequest, RefusesWhatCouldLeaveHttpsOrTheFolder) {
     struct Case {
         std::string url, name, sha;
-        std::string error_part;  // empty: accepted
+        std::string error_part; // empty: accepted
     };
     const std::string hash(64, 'a');
     const Case cases[] = {
@@ -69,5 +70,5 @@ TEST(DownloadRequest, RefusesWhatCouldLeaveHttpsOrTheFolder) {
     }
 }
 
-}  // namespace
-}  // namespace orvex::updates
+} // namespace
+} // namespace orvex::updates

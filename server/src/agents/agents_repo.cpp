@@ -16,18 +16,20 @@ nlohmann::json to_json(const Row& r) {
             {"inputTopic", r.str("input_topic")},
             {"outputTopic", r.str("output_topic")},
             {"createdAt", r.str("created_at")},
-            {"lastActive", r.is_null("last_active") ? nlohmann::json() : nlohmann::json(r.str("last_active"))},
+            {"lastActive",
+             r.is_null("last_active") ? nlohmann::json() : nlohmann::json(r.str("last_active"))},
             {"system", r.i64("system") != 0},
             {"config", config.is_object() ? config : nlohmann::json::object()}};
 }
 
-}  // namespace
+} // namespace
 
 Result<nlohmann::json> AgentsRepo::list() {
     auto rows = db_.query("SELECT * FROM agents ORDER BY created_at, rowid");
     if (!rows) return std::unexpected(rows.error());
     auto out = nlohmann::json::array();
-    for (const auto& r : *rows) out.push_back(to_json(r));
+    for (const auto& r : *rows)
+        out.push_back(to_json(r));
     return out;
 }
 
@@ -40,11 +42,11 @@ Result<std::optional<nlohmann::json>> AgentsRepo::get(const std::string& id) {
 
 Result<nlohmann::json> AgentsRepo::create(const AgentInput& in, const std::string& org_id) {
     const auto id = new_uuid();
-    auto r = db_.exec(
-        "INSERT INTO agents (id, org_id, name, description, engine_type, input_topic, "
-        "output_topic, config, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
-        {id, org_id, in.name, in.description, in.engine_type, in.input_topic, in.output_topic,
-         in.config.dump(), now_iso()});
+    auto r =
+        db_.exec("INSERT INTO agents (id, org_id, name, description, engine_type, input_topic, "
+                 "output_topic, config, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                 {id, org_id, in.name, in.description, in.engine_type, in.input_topic,
+                  in.output_topic, in.config.dump(), now_iso()});
     if (!r) return std::unexpected(r.error());
     auto created = get(id);
     if (!created) return std::unexpected(created.error());
@@ -53,11 +55,11 @@ Result<nlohmann::json> AgentsRepo::create(const AgentInput& in, const std::strin
 
 Result<std::optional<nlohmann::json>> AgentsRepo::update(const std::string& id,
                                                          const AgentInput& in) {
-    auto n = db_.exec(
-        "UPDATE agents SET name = ?, description = ?, engine_type = ?, input_topic = ?, "
-        "output_topic = ?, config = ? WHERE id = ?",
-        {in.name, in.description, in.engine_type, in.input_topic, in.output_topic,
-         in.config.dump(), id});
+    auto n =
+        db_.exec("UPDATE agents SET name = ?, description = ?, engine_type = ?, input_topic = ?, "
+                 "output_topic = ?, config = ? WHERE id = ?",
+                 {in.name, in.description, in.engine_type, in.input_topic, in.output_topic,
+                  in.config.dump(), id});
     if (!n) return std::unexpected(n.error());
     if (*n == 0) return std::optional<nlohmann::json>{};
     return get(id);
@@ -70,7 +72,8 @@ Result<bool> AgentsRepo::remove(const std::string& id) {
 }
 
 Result<bool> AgentsRepo::set_status(const std::string& id, const std::string& status) {
-    auto n = db_.exec("UPDATE agents SET status = ? WHERE id = ? AND status != ?", {status, id, status});
+    auto n =
+        db_.exec("UPDATE agents SET status = ? WHERE id = ? AND status != ?", {status, id, status});
     if (!n) return std::unexpected(n.error());
     return *n > 0;
 }
@@ -81,4 +84,4 @@ Result<std::int64_t> AgentsRepo::count_running() {
     return rows->front().i64("n");
 }
 
-}  // namespace orvex::store
+} // namespace orvex::store

@@ -21,7 +21,7 @@ struct AgentInput {
 class AgentsRepo {
 public:
     explicit AgentsRepo(Db& db) : db_(db) {}
-    Result<nlohmann::json> list();  // array, oldest first
+    Result<nlohmann::json> list(); // array, oldest first
     Result<std::optional<nlohmann::json>> get(const std::string& id);
     Result<nlohmann::json> create(const AgentInput& in, const std::string& org_id);
     Result<std::optional<nlohmann::json>> update(const std::string& id, const AgentInput& in);
@@ -34,4 +34,4 @@ private:
     Db& db_;
 };
 
-}  // namespace orvex::store
+} // namespace orvex::store

@@ -85,7 +85,7 @@ Response remove(const Agents& a, const Request& req) {
     return Response::no_content();
 }
 
-}  // namespace
+} // namespace
 
 void add_agents_routes(http::Router& r, store::AgentsRepo& agents, store::ActivityRepo& activity,
                        system::Dashboard& dashboard) {
@@ -94,7 +94,8 @@ void add_agents_routes(http::Router& r, store::AgentsRepo& agents, store::Activi
     r.add("POST", "/api/orvex/agents", Access::User, [a](Request& q) { return create(a, q); });
     r.add("GET", "/api/orvex/agents/{id}", Access::User, [a](Request& q) { return get(a, q); });
     r.add("PUT", "/api/orvex/agents/{id}", Access::User, [a](Request& q) { return update(a, q); });
-    r.add("DELETE", "/api/orvex/agents/{id}", Access::User, [a](Request& q) { return remove(a, q); });
+    r.add("DELETE", "/api/orvex/agents/{id}", Access::User,
+          [a](Request& q) { return remove(a, q); });
 }
 
-}  // namespace orvex
+} // namespace orvex

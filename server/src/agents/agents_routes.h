@@ -7,7 +7,7 @@
 
 namespace orvex {
 
-void add_agents_routes(http::Router& router, store::AgentsRepo& agents, store::ActivityRepo& activity,
-                       system::Dashboard& dashboard);
+void add_agents_routes(http::Router& router, store::AgentsRepo& agents,
+                       store::ActivityRepo& activity, system::Dashboard& dashboard);
 
-}  // namespace orvex
+} // namespace orvex

@@ -16,27 +16,13 @@ constexpr std::int64_t kSettleMs = 300;
 
 App::App(const cli::Options& opts, std::unique_ptr<store::Db> database, auth::Keys k,
          fs::path console_dir)
-    : options(opts),
-      data_dir(opts.data_dir),
-      db(std::move(database)),
-      keys(std::move(k)),
-      users(*db),
-      tokens(*db),
-      settings(*db),
-      agents(*db),
-      activity(*db),
-      approvals(*db),
-      pipelines(*db, [] { return now_ms(); }, kSettleMs,
-                [this](std::string_view plain) { return keys.seal(plain); }),
-      drafts(*db),
-      templates(*db),
-      packs(*db),
-      plugins(*db, keys),
-      topics(*db),
-      schedules_repo(*db),
-      trajectories(*db),
-      sessions(users, tokens, keys),
-      dashboard(agents, activity, bus),
+    : options(opts), data_dir(opts.data_dir), db(std::move(database)), keys(std::move(k)),
+      users(*db), tokens(*db), settings(*db), agents(*db), activity(*db), approvals(*db),
+      pipelines(
+          *db, [] { return now_ms(); }, kSettleMs,
+          [this](std::string_view plain) { return keys.seal(plain); }),
+      drafts(*db), templates(*db), packs(*db), plugins(*db, keys), topics(*db), schedules_repo(*db),
+      trajectories(*db), sessions(users, tokens, keys), dashboard(agents, activity, bus),
       publisher(*db, topics, trajectories, bus),
       chat(agents, activity, [this] { dashboard.publish_agents_changed(); }),
       statics(std::move(console_dir)) {
@@ -58,7 +44,7 @@ bool ensure_private_dir(const fs::path& dir) {
     return true;
 }
 
-}  // namespace
+} // namespace
 
 std::expected<std::unique_ptr<App>, std::string> App::create(const cli::Options& opts,
                                                              const fs::path& exe_dir) {
@@ -82,4 +68,4 @@ std::expected<std::unique_ptr<App>, std::string> App::create(const cli::Options&
     return app;
 }
 
-}  // namespace orvex
+} // namespace orvex

@@ -40,11 +40,11 @@ namespace orvex {
 
 class App {
 public:
-    static std::expected<std::unique_ptr<App>, std::string> create(const cli::Options& opts,
-                                                                   const std::filesystem::path& exe_dir);
+    static std::expected<std::unique_ptr<App>, std::string>
+    create(const cli::Options& opts, const std::filesystem::path& exe_dir);
 
     cli::Options options;
-    std::uint16_t port = 0;  // the bound port, set before the first request
+    std::uint16_t port = 0; // the bound port, set before the first request
     std::filesystem::path data_dir;
     std::unique_ptr<store::Db> db;
     auth::Keys keys;
@@ -85,4 +85,4 @@ private:
 // Registers every route module with the services it uses (app/routes.cpp).
 void add_routes(App& app);
 
-}  // namespace orvex
+} // namespace orvex

@@ -31,7 +31,8 @@ void add_routes(App& app) {
     add_approvals_routes(r, app.approvals);
     add_cluster_routes(r, app.agents, app.port);
 
-    const PipelinesDeps pipelines{app.pipelines, app.drafts, {app.agents, app.activity, app.dashboard}, app.bus};
+    const PipelinesDeps pipelines{
+        app.pipelines, app.drafts, {app.agents, app.activity, app.dashboard}, app.bus};
     add_pipelines_routes(r, pipelines);
     add_pipeline_files_routes(r, pipelines);
     add_plugins_routes(r, app.plugins);
@@ -43,10 +44,11 @@ void add_routes(App& app) {
     app.schedule_clock = std::move(runtime.clock);
     app.test_clock = runtime.test_clock;
     app.firing = std::move(runtime.firing);
-    add_schedules_routes(r, {app.schedules_repo, app.pipelines, *app.schedule_clock, *app.firing, app.test_clock});
+    add_schedules_routes(
+        r, {app.schedules_repo, app.pipelines, *app.schedule_clock, *app.firing, app.test_clock});
 
     add_trajectories_routes(r, app.trajectories);
     add_templates_routes(r, app.templates);
 }
 
-}  // namespace orvex
+} // namespace orvex

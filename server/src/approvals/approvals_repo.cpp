@@ -10,23 +10,27 @@ nlohmann::json nullable(const Row& r, const std::string& col) {
     return r.is_null(col) ? nlohmann::json() : nlohmann::json(r.str(col));
 }
 
-}  // namespace
+} // namespace
 
 Result<nlohmann::json> ApprovalsRepo::list(const std::string& status, std::int64_t limit) {
-    auto rows = status.empty()
-                    ? db_.query("SELECT * FROM approvals ORDER BY requested_at DESC LIMIT ?",
-                                {limit})
-                    : db_.query("SELECT * FROM approvals WHERE status = ? "
-                                "ORDER BY requested_at DESC LIMIT ?",
-                                {status, limit});
+    auto rows =
+        status.empty()
+            ? db_.query("SELECT * FROM approvals ORDER BY requested_at DESC LIMIT ?", {limit})
+            : db_.query("SELECT * FROM approvals WHERE status = ? "
+                        "ORDER BY requested_at DESC LIMIT ?",
+                        {status, limit});
     if (!rows) return std::unexpected(rows.error());
     auto out = nlohmann::json::array();
     for (const auto& r : *rows) {
-        nlohmann::json a{{"id", r.str("id")}, {"status", r.str("status")},
+        nlohmann::json a{{"id", r.str("id")},
+                         {"status", r.str("status")},
                          {"requestedAt", r.str("requested_at")}};
-        for (auto [col, key] : {std::pair{"notes", "notes"}, {"resolved_at", "resolvedAt"},
-                                {"channel", "channel"}, {"contact", "contact"},
-                                {"decided_by", "decidedBy"}, {"feedback", "feedback"},
+        for (auto [col, key] : {std::pair{"notes", "notes"},
+                                {"resolved_at", "resolvedAt"},
+                                {"channel", "channel"},
+                                {"contact", "contact"},
+                                {"decided_by", "decidedBy"},
+                                {"feedback", "feedback"},
                                 {"draft_json", "draftJson"}}) {
             a[key] = nullable(r, col);
         }
@@ -47,4 +51,4 @@ Result<std::string> ApprovalsRepo::create(const std::string& notes, const std::s
     return id;
 }
 
-}  // namespace orvex::store
+} // namespace orvex::store

@@ -27,11 +27,11 @@ Response list(store::ApprovalsRepo& repo, const Request& req) {
     return Response::json(200, {{"approvals", *approvals}});
 }
 
-}  // namespace
+} // namespace
 
 void add_approvals_routes(http::Router& router, store::ApprovalsRepo& approvals) {
     router.add("GET", "/api/orvex/approvals", Access::User,
                [&approvals](Request& q) { return list(approvals, q); });
 }
 
-}  // namespace orvex
+} // namespace orvex

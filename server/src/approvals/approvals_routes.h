@@ -7,4 +7,4 @@ namespace orvex {
 
 void add_approvals_routes(http::Router& router, store::ApprovalsRepo& approvals);
 
-}  // namespace orvex
+} // namespace orvex

@@ -84,7 +84,8 @@ Response login(const AuthDeps& deps, const Request& req) {
         return Response::error(400, "Username and password are required");
     }
     // No account has a longer name; refused before it can become a throttle record.
-    if (username.size() > kMaxUsername) return Response::error(400, "Username must be 1 to 64 characters");
+    if (username.size() > kMaxUsername)
+        return Response::error(400, "Username must be 1 to 64 characters");
     const auto key = "login:" + lower(username);
     const auto now = auth::Throttle::Clock::now();
     if (auto wait = deps.throttle.retry_after(key, now)) return too_many(*wait);
@@ -114,7 +115,8 @@ Response validate_2fa(const AuthDeps& deps, const Request& req) {
         return Response::error(401, "Second factor is not enabled for this account");
     }
     auto secret = deps.keys.open((*user)->totp_secret_sealed);
-    if (auto refused = check_code(deps, *user_id, secret.value_or(""), str_member(*body, "code"), 401)) {
+    if (auto refused =
+            check_code(deps, *user_id, secret.value_or(""), str_member(*body, "code"), 401)) {
         return std::move(*refused);
     }
     return from_auth(deps.sessions.issue(**user));
@@ -179,14 +181,16 @@ Response organizations(const AuthDeps& deps, const Request& req) {
     auto orgs = deps.users.organizations_of(req.user->id);
     if (!orgs) return http::storage_failure("Could not read organisations", orgs.error());
     auto list = nlohmann::json::array();
-    for (const auto& o : *orgs) list.push_back(o.to_json());
+    for (const auto& o : *orgs)
+        list.push_back(o.to_json());
     return Response::json(200, {{"organizations", list}});
 }
 
-}  // namespace
+} // namespace
 
 std::optional<Response> check_code(const AuthDeps& deps, const std::string& user_id,
-                                   std::string_view secret, std::string_view code, int refused_status) {
+                                   std::string_view secret, std::string_view code,
+                                   int refused_status) {
     const auto key = "2fa:" + user_id;
     const auto now = auth::Throttle::Clock::now();
     if (auto wait = deps.throttle.retry_after(key, now)) return too_many(*wait);
@@ -204,18 +208,21 @@ std::optional<Response> check_code(const AuthDeps& deps, const std::string& user
 }
 
 void add_auth_routes(http::Router& r, const AuthDeps& deps) {
-    r.add("GET", "/api/auth/users-exist", Access::Public, [deps](Request&) { return users_exist(deps); });
+    r.add("GET", "/api/auth/users-exist", Access::Public,
+          [deps](Request&) { return users_exist(deps); });
     r.add("POST", "/api/auth/register", Access::Public,
           [deps](Request& q) { return register_account(deps, q); });
     r.add("POST", "/api/auth/login", Access::Public, [deps](Request& q) { return login(deps, q); });
     r.add("POST", "/api/auth/2fa/validate", Access::Public,
           [deps](Request& q) { return validate_2fa(deps, q); });
-    r.add("POST", "/api/auth/refresh", Access::Public, [deps](Request& q) { return refresh(deps, q); });
-    r.add("POST", "/api/auth/logout", Access::Public, [deps](Request& q) { return logout(deps, q); });
+    r.add("POST", "/api/auth/refresh", Access::Public,
+          [deps](Request& q) { return refresh(deps, q); });
+    r.add("POST", "/api/auth/logout", Access::Public,
+          [deps](Request& q) { return logout(deps, q); });
     r.add("POST", "/api/auth/switch-org", Access::User,
           [deps](Request& q) { return switch_org(deps, q); });
     r.add("GET", "/api/auth/organizations", Access::User,
           [deps](Request& q) { return organizations(deps, q); });
 }
 
-}  // namespace orvex
+} // namespace orvex

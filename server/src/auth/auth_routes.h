@@ -33,4 +33,4 @@ std::optional<http::Response> check_code(const AuthDeps& deps, const std::string
                                          std::string_view secret, std::string_view code,
                                          int refused_status);
 
-}  // namespace orvex
+} // namespace orvex

@@ -20,7 +20,7 @@ std::string hmac(std::string_view data, std::string_view key) {
     return std::string(reinterpret_cast<const char*>(mac.data()), mac.size());
 }
 
-}  // namespace
+} // namespace
 
 std::string jwt_sign(const nlohmann::json& claims, std::string_view key) {
     static const std::string header = base64url_encode(R"({"alg":"HS256","typ":"JWT"})");
@@ -45,9 +45,8 @@ std::expected<nlohmann::json, std::string> jwt_verify(std::string_view token, st
         sodium_memcmp(given_mac.data(), expected_mac.data(), given_mac.size()) != 0) {
         return std::unexpected("token signature is invalid");
     }
-    auto claims =
-        nlohmann::json::parse(base64url_decode(token.substr(first + 1, last - first - 1)), nullptr,
-                              false);
+    auto claims = nlohmann::json::parse(base64url_decode(token.substr(first + 1, last - first - 1)),
+                                        nullptr, false);
     if (!claims.is_object() || !claims.contains("exp") || !claims["exp"].is_number_integer()) {
         return std::unexpected("token has no expiry");
     }
@@ -57,4 +56,4 @@ std::expected<nlohmann::json, std::string> jwt_verify(std::string_view token, st
     return claims;
 }
 
-}  // namespace orvex::auth
+} // namespace orvex::auth

@@ -15,4 +15,4 @@ std::string jwt_sign(const nlohmann::json& claims, std::string_view key);
 std::expected<nlohmann::json, std::string> jwt_verify(std::string_view token, std::string_view key,
                                                       std::int64_t now_seconds);
 
-}  // namespace orvex::auth
+} // namespace orvex::auth

@@ -45,7 +45,7 @@ std::string derive(const std::string& master, std::uint64_t id, std::size_t len)
     return key;
 }
 
-}  // namespace
+} // namespace
 
 std::filesystem::path Keys::secret_file(const std::filesystem::path& data_dir) {
     return data_dir / "server-secret.key";
@@ -88,4 +88,4 @@ std::expected<std::string, std::string> Keys::open(std::string_view sealed) cons
     return plain;
 }
 
-}  // namespace orvex::auth
+} // namespace orvex::auth

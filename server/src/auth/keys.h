@@ -25,4 +25,4 @@ private:
     std::string sealing_;
 };
 
-}  // namespace orvex::auth
+} // namespace orvex::auth

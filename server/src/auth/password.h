@@ -9,4 +9,4 @@ namespace orvex::auth {
 std::expected<std::string, std::string> hash_password(std::string_view password);
 bool verify_password(std::string_view encoded_hash, std::string_view password);
 
-}  // namespace orvex::auth
+} // namespace orvex::auth

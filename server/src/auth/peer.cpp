@@ -3,12 +3,12 @@
 #include <arpa/inet.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstring>
 #include <fstream>
 #include <sstream>
-#include <algorithm>
 
 #include <fmt/format.h>
 
@@ -42,21 +42,24 @@ std::string word_hex(const unsigned char* bytes) {
 std::string table_form(const std::array<unsigned char, 16>& a, std::uint16_t port, bool v6_table) {
     std::string out;
     if (v6_table) {
-        for (int i = 0; i < 16; i += 4) out += word_hex(a.data() + i);
+        for (int i = 0; i < 16; i += 4)
+            out += word_hex(a.data() + i);
     } else {
         out = word_hex(a.data() + 12);
     }
     return out + fmt::format(":{:04X}", port);
 }
 
-std::optional<uid_t> find_row(std::string_view table, const std::string& client, const std::string& server) {
+std::optional<uid_t> find_row(std::string_view table, const std::string& client,
+                              const std::string& server) {
     std::istringstream lines{std::string(table)};
     std::string line;
-    std::getline(lines, line);  // the column titles
+    std::getline(lines, line); // the column titles
     while (std::getline(lines, line)) {
         std::istringstream cols(line);
         std::string slot, local, remote, state, queues, timer, retransmits, uid;
-        if (!(cols >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid)) continue;
+        if (!(cols >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid))
+            continue;
         if (local != client || remote != server) continue;
         uid_t value = 0;
         auto [end, ec] = std::from_chars(uid.data(), uid.data() + uid.size(), value);
@@ -65,16 +68,18 @@ std::optional<uid_t> find_row(std::string_view table, const std::string& client,
     return std::nullopt;
 }
 
-}  // namespace
+} // namespace
 
-std::optional<uid_t> peer_uid_in(std::string_view table, const SocketEnd& local, const SocketEnd& remote) {
+std::optional<uid_t> peer_uid_in(std::string_view table, const SocketEnd& local,
+                                 const SocketEnd& remote) {
     auto ours = as_v6(local.address);
     auto theirs = as_v6(remote.address);
     if (!ours || !theirs) return std::nullopt;
     // Rows of either table fit only their own width, so both forms can be tried on any table.
     for (bool v6 : {false, true}) {
         if (!v6 && !(is_v4_mapped(*ours) && is_v4_mapped(*theirs))) continue;
-        if (auto uid = find_row(table, table_form(*theirs, remote.port, v6), table_form(*ours, local.port, v6))) {
+        if (auto uid = find_row(table, table_form(*theirs, remote.port, v6),
+                                table_form(*ours, local.port, v6))) {
             return uid;
         }
     }
@@ -97,4 +102,4 @@ bool is_own_peer(const SocketEnd& local, const SocketEnd& remote) {
     return uid && *uid == ::geteuid();
 }
 
-}  // namespace orvex::auth
+} // namespace orvex::auth

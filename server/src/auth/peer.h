@@ -12,7 +12,7 @@
 namespace orvex::auth {
 
 struct SocketEnd {
-    std::string address;  // textual IPv4 or IPv6
+    std::string address; // textual IPv4 or IPv6
     std::uint16_t port = 0;
 };
 
@@ -21,13 +21,15 @@ struct SocketEnd {
 std::optional<uid_t> peer_uid(const SocketEnd& local, const SocketEnd& remote);
 
 // The same lookup in one table's text (the format of /proc/net/tcp or tcp6).
-std::optional<uid_t> peer_uid_in(std::string_view table, const SocketEnd& local, const SocketEnd& remote);
+std::optional<uid_t> peer_uid_in(std::string_view table, const SocketEnd& local,
+                                 const SocketEnd& remote);
 
 // True when the client socket belongs to the account this server runs as (its effective uid).
 // An unknown owner counts as another account.
 bool is_own_peer(const SocketEnd& local, const SocketEnd& remote);
 
 inline constexpr std::string_view kForeignPeerError =
-    "This server answers only the account that runs it; the connection comes from another local account";
+    "This server answers only the account that runs it; the connection comes from another local "
+    "account";
 
-}  // namespace orvex::auth
+} // namespace orvex::auth

@@ -7,9 +7,11 @@
 namespace orvex::auth {
 namespace {
 
-Fault server_error(const std::string& text) { return {Fault::Kind::failed, text}; }
+Fault server_error(const std::string& text) {
+    return {Fault::Kind::failed, text};
+}
 
-}  // namespace
+} // namespace
 
 std::string Sessions::access_token(const store::UserRecord& user, const std::string& org_id,
                                    const std::string& session) const {
@@ -63,8 +65,7 @@ std::expected<nlohmann::json, std::string> Sessions::user_members(const store::U
                           {"organizations", list}};
 }
 
-Outcome<nlohmann::json> Sessions::issue(const store::UserRecord& user,
-                                                         std::string family) {
+Outcome<nlohmann::json> Sessions::issue(const store::UserRecord& user, std::string family) {
     auto members = user_members(user);
     if (!members) return std::unexpected(server_error(members.error()));
     const std::string org_id =
@@ -92,17 +93,20 @@ Outcome<nlohmann::json> Sessions::refresh(const std::string& refresh_token) {
     auto rec = tokens_.find(hash);
     if (!rec) return std::unexpected(server_error(rec.error()));
     if (!*rec || (*rec)->expires_at <= now_seconds()) {
-        return std::unexpected(Fault{Fault::Kind::unauthorized, "Refresh token is invalid or expired"});
+        return std::unexpected(
+            Fault{Fault::Kind::unauthorized, "Refresh token is invalid or expired"});
     }
     auto consumed = tokens_.consume(hash);
     if (!consumed) return std::unexpected(server_error(consumed.error()));
     if (!*consumed) {
         (void)tokens_.revoke_family((*rec)->family_id);
-        return std::unexpected(Fault{Fault::Kind::unauthorized, "Refresh token was already used; sign in again"});
+        return std::unexpected(
+            Fault{Fault::Kind::unauthorized, "Refresh token was already used; sign in again"});
     }
     auto user = users_.find_by_id((*rec)->user_id);
     if (!user) return std::unexpected(server_error(user.error()));
-    if (!*user) return std::unexpected(Fault{Fault::Kind::unauthorized, "Account no longer exists"});
+    if (!*user)
+        return std::unexpected(Fault{Fault::Kind::unauthorized, "Account no longer exists"});
     return issue(**user, (*rec)->family_id);
 }
 
@@ -114,8 +118,7 @@ std::expected<http::AuthUser, std::string> Sessions::authenticate(std::string_vi
     if (!user) return std::unexpected("could not read the account");
     if (!*user) return std::unexpected("account no longer exists");
     // Roles come from the store, so a changed role applies at once.
-    return http::AuthUser{(*user)->id, (*user)->username, (*user)->roles,
-                          claims->value("org", "")};
+    return http::AuthUser{(*user)->id, (*user)->username, (*user)->roles, claims->value("org", "")};
 }
 
 std::string Sessions::partial_token(const store::UserRecord& user) const {
@@ -135,4 +138,4 @@ std::expected<std::string, std::string> Sessions::verify_partial(std::string_vie
     return claims->value("sub", "");
 }
 
-}  // namespace orvex::auth
+} // namespace orvex::auth

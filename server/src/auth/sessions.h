@@ -24,8 +24,7 @@ public:
         : users_(users), tokens_(tokens), keys_(keys) {}
 
     // The sign-in answer: tokens plus the user's members. family empty: a new sign-in.
-    Outcome<nlohmann::json> issue(const store::UserRecord& user,
-                                                   std::string family = {});
+    Outcome<nlohmann::json> issue(const store::UserRecord& user, std::string family = {});
     // Consumes the refresh token and answers with a new pair. A token used twice ends the
     // whole sign-in (someone else holds a copy). Refusals are `unauthorized`.
     Outcome<nlohmann::json> refresh(const std::string& refresh_token);
@@ -51,4 +50,4 @@ private:
     const Keys& keys_;
 };
 
-}  // namespace orvex::auth
+} // namespace orvex::auth

@@ -27,9 +27,10 @@ bool Throttle::expired(const Record& r, Clock::time_point now) const {
 void Throttle::make_room(Clock::time_point now) {
     std::erase_if(records_, [&](const auto& kv) { return expired(kv.second, now); });
     while (records_.size() >= max_entries_) {
-        auto oldest = std::min_element(records_.begin(), records_.end(), [](const auto& a, const auto& b) {
-            return a.second.last < b.second.last;
-        });
+        auto oldest =
+            std::min_element(records_.begin(), records_.end(), [](const auto& a, const auto& b) {
+                return a.second.last < b.second.last;
+            });
         records_.erase(oldest);
     }
 }
@@ -55,4 +56,4 @@ std::size_t Throttle::size() {
     return records_.size();
 }
 
-}  // namespace orvex::auth
+} // namespace orvex::auth

@@ -42,4 +42,4 @@ private:
     std::unordered_map<std::string, Record> records_;
 };
 
-}  // namespace orvex::auth
+} // namespace orvex::auth

@@ -26,8 +26,8 @@ Result<std::optional<RefreshRecord>> TokensRepo::find(const std::string& hash) {
 }
 
 Result<bool> TokensRepo::consume(const std::string& hash) {
-    auto n = db_.exec("UPDATE refresh_tokens SET used = 1 WHERE token_hash = ? AND used = 0",
-                      {hash});
+    auto n =
+        db_.exec("UPDATE refresh_tokens SET used = 1 WHERE token_hash = ? AND used = 0", {hash});
     if (!n) return std::unexpected(n.error());
     return *n == 1;
 }
@@ -38,4 +38,4 @@ Result<void> TokensRepo::revoke_family(const std::string& family_id) {
     return {};
 }
 
-}  // namespace orvex::store
+} // namespace orvex::store

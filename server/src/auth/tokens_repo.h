@@ -12,7 +12,7 @@ struct RefreshRecord {
     std::string user_id;
     std::string family_id;
     std::string org_id;
-    std::int64_t expires_at = 0;  // unix seconds
+    std::int64_t expires_at = 0; // unix seconds
     bool used = false;
 };
 
@@ -29,4 +29,4 @@ private:
     Db& db_;
 };
 
-}  // namespace orvex::store
+} // namespace orvex::store

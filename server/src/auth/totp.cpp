@@ -45,7 +45,7 @@ std::string hotp(const std::string& key, std::uint64_t counter) {
     return fmt::format("{:06}", bin % 1000000U);
 }
 
-}  // namespace
+} // namespace
 
 std::string new_totp_secret() {
     std::array<unsigned char, 20> raw{};
@@ -111,4 +111,4 @@ std::string totp_uri(std::string_view secret_base32, std::string_view username) 
                        secret_base32);
 }
 
-}  // namespace orvex::auth
+} // namespace orvex::auth

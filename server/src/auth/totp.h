@@ -9,7 +9,7 @@
 
 namespace orvex::auth {
 
-std::string new_totp_secret();  // base32, 160 bits
+std::string new_totp_secret(); // base32, 160 bits
 std::optional<std::string> base32_decode(std::string_view text);
 std::string totp_code(std::string_view secret_base32, std::int64_t unix_seconds);
 // Accepts the code of the current step or one step either side (clock drift).
@@ -31,4 +31,4 @@ private:
 };
 std::string totp_uri(std::string_view secret_base32, std::string_view username);
 
-}  // namespace orvex::auth
+} // namespace orvex::auth

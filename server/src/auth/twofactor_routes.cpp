@@ -16,7 +16,8 @@ using TwoFactor = AuthDeps;
 // The signed-in account, or the answer when it cannot be read.
 std::expected<store::UserRecord, Response> current(const TwoFactor& tf, const Request& req) {
     auto user = tf.users.find_by_id(req.user->id);
-    if (!user) return std::unexpected(http::storage_failure("Could not read the account", user.error()));
+    if (!user)
+        return std::unexpected(http::storage_failure("Could not read the account", user.error()));
     if (!*user) return std::unexpected(http::storage_failure("Could not read the account"));
     return **user;
 }
@@ -35,8 +36,8 @@ Response setup(const TwoFactor& tf, const Request& req) {
     if (auto saved = tf.users.set_totp(user->id, tf.keys.seal(secret), false); !saved) {
         return http::storage_failure("Could not store the secret", saved.error());
     }
-    return Response::json(200, {{"secret", secret},
-                                {"provisioningUri", auth::totp_uri(secret, user->username)}});
+    return Response::json(
+        200, {{"secret", secret}, {"provisioningUri", auth::totp_uri(secret, user->username)}});
 }
 
 Response verify_setup(const TwoFactor& tf, const Request& req) {
@@ -64,7 +65,8 @@ Response disable(const TwoFactor& tf, const Request& req) {
     if (!user) return user.error();
     if (!user->totp_enabled) return Response::error(400, "Two-factor sign-in is not enabled");
     auto stored = tf.keys.open(user->totp_secret_sealed);
-    if (auto refused = check_code(tf, user->id, stored.value_or(""), str_member(*body, "code"), 400)) {
+    if (auto refused =
+            check_code(tf, user->id, stored.value_or(""), str_member(*body, "code"), 400)) {
         return std::move(*refused);
     }
     if (auto saved = tf.users.set_totp(user->id, "", false); !saved) {
@@ -73,7 +75,7 @@ Response disable(const TwoFactor& tf, const Request& req) {
     return Response::json(200, {{"totpEnabled", false}});
 }
 
-}  // namespace
+} // namespace
 
 void add_twofactor_routes(http::Router& r, const AuthDeps& tf) {
     r.add("GET", "/api/auth/2fa/status", Access::User, [tf](Request& q) { return status(tf, q); });
@@ -84,4 +86,4 @@ void add_twofactor_routes(http::Router& r, const AuthDeps& tf) {
           [tf](Request& q) { return disable(tf, q); });
 }
 
-}  // namespace orvex
+} // namespace orvex

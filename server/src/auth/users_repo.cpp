@@ -29,15 +29,16 @@ Result<std::optional<UserRecord>> first_user(Result<std::vector<Row>> rows) {
     return std::optional<UserRecord>{to_user(rows->front())};
 }
 
-}  // namespace
+} // namespace
 
 nlohmann::json OrgRecord::to_json() const {
-    return {{"id", id},
-            {"name", name},
-            {"slug", slug},
-            {"role", role},
-            {"memberCount", member_count},
-            {"parentOrgId", parent_org_id.empty() ? nlohmann::json() : nlohmann::json(parent_org_id)}};
+    return {
+        {"id", id},
+        {"name", name},
+        {"slug", slug},
+        {"role", role},
+        {"memberCount", member_count},
+        {"parentOrgId", parent_org_id.empty() ? nlohmann::json() : nlohmann::json(parent_org_id)}};
 }
 
 Result<std::int64_t> UsersRepo::count() {
@@ -79,12 +80,12 @@ Result<std::optional<UserRecord>> UsersRepo::find_by_id(const std::string& id) {
 }
 
 Result<std::vector<OrgRecord>> UsersRepo::organizations_of(const std::string& user_id) {
-    auto rows = db_.query(
-        "SELECT o.id, o.name, o.slug, o.parent_org_id, m.role, "
-        "(SELECT COUNT(*) FROM memberships x WHERE x.org_id = o.id) AS members "
-        "FROM memberships m JOIN organizations o ON o.id = m.org_id WHERE m.user_id = ? "
-        "ORDER BY o.created_at, o.name",
-        {user_id});
+    auto rows =
+        db_.query("SELECT o.id, o.name, o.slug, o.parent_org_id, m.role, "
+                  "(SELECT COUNT(*) FROM memberships x WHERE x.org_id = o.id) AS members "
+                  "FROM memberships m JOIN organizations o ON o.id = m.org_id WHERE m.user_id = ? "
+                  "ORDER BY o.created_at, o.name",
+                  {user_id});
     if (!rows) return std::unexpected(rows.error());
     std::vector<OrgRecord> out;
     for (const auto& r : *rows) {
@@ -113,8 +114,9 @@ Result<std::vector<UserRecord>> UsersRepo::list() {
     auto rows = db_.query("SELECT * FROM users ORDER BY created_at, username");
     if (!rows) return std::unexpected(rows.error());
     std::vector<UserRecord> out;
-    for (const auto& r : *rows) out.push_back(to_user(r));
+    for (const auto& r : *rows)
+        out.push_back(to_user(r));
     return out;
 }
 
-}  // namespace orvex::store
+} // namespace orvex::store

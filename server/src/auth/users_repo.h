@@ -26,7 +26,7 @@ struct OrgRecord {
     std::string id;
     std::string name;
     std::string slug;
-    std::string role;  // the member's role in it
+    std::string role; // the member's role in it
     std::int64_t member_count = 0;
     std::string parent_org_id;
     nlohmann::json to_json() const;
@@ -58,4 +58,4 @@ private:
     Db& db_;
 };
 
-}  // namespace orvex::store
+} // namespace orvex::store

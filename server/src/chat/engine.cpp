@@ -31,17 +31,17 @@ std::string list_reply(const std::vector<std::string>& names) {
     if (names.empty()) return "You have no agents yet. Say \"create agent <name>\" to make one.";
     std::string out = "You have " + std::to_string(names.size()) + " agent" +
                       (names.size() == 1 ? "" : "s") + ":";
-    for (const auto& n : names) out += "\n- " + n;
+    for (const auto& n : names)
+        out += "\n- " + n;
     return out;
 }
 
-const char* kHelp =
-    "I am the local assistant of this Orvex server. I can:\n"
-    "- list your agents (\"list agents\")\n"
-    "- create an agent (\"create agent <name>\")\n"
-    "- delete an agent (\"delete agent <name>\")";
+const char* kHelp = "I am the local assistant of this Orvex server. I can:\n"
+                    "- list your agents (\"list agents\")\n"
+                    "- create an agent (\"create agent <name>\")\n"
+                    "- delete an agent (\"delete agent <name>\")";
 
-}  // namespace
+} // namespace
 
 ChatPlan plan_reply(std::string_view message, const std::vector<std::string>& agent_names) {
     const auto text = trim(message);
@@ -80,4 +80,4 @@ std::vector<std::string> stream_pieces(std::string_view text) {
     return out;
 }
 
-}  // namespace orvex::chat
+} // namespace orvex::chat

@@ -9,10 +9,10 @@
 namespace orvex::chat {
 
 struct PlannedAction {
-    std::string tool;        // "create_agent" or "delete_agent"
-    std::string argument;    // the agent's name
+    std::string tool;     // "create_agent" or "delete_agent"
+    std::string argument; // the agent's name
     std::string confirmation;
-    std::string risk;        // "low" or "high"
+    std::string risk; // "low" or "high"
 };
 
 struct ChatPlan {
@@ -25,4 +25,4 @@ ChatPlan plan_reply(std::string_view message, const std::vector<std::string>& ag
 // Pieces to stream: each word with its following space, so joining them gives the text back.
 std::vector<std::string> stream_pieces(std::string_view text);
 
-}  // namespace orvex::chat
+} // namespace orvex::chat

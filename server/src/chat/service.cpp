@@ -8,7 +8,8 @@ namespace orvex::chat {
 std::vector<std::string> ChatService::agent_names() {
     std::vector<std::string> names;
     if (auto list = agents_.list()) {
-        for (const auto& a : *list) names.push_back(a.value("name", ""));
+        for (const auto& a : *list)
+            names.push_back(a.value("name", ""));
     }
     return names;
 }
@@ -18,7 +19,9 @@ ChatTurn ChatService::answer(const std::string& session_id, const std::string& m
     auto plan = plan_reply(message, agent_names());
     ChatTurn turn;
     turn.pieces = stream_pieces(plan.reply);
-    turn.done = {{"type", "chat_done"}, {"sessionId", session_id}, {"messageId", new_uuid()},
+    turn.done = {{"type", "chat_done"},
+                 {"sessionId", session_id},
+                 {"messageId", new_uuid()},
                  {"toolCalls", nlohmann::json::array()}};
     if (plan.action) {
         const auto action_id = new_uuid();
@@ -45,7 +48,8 @@ std::expected<std::string, std::string> ChatService::execute(const Pending& p) {
         in.config = {{"rules", nlohmann::json::array()}};
         auto created = agents_.create(in, p.org_id);
         if (!created) return std::unexpected(created.error());
-        (void)activity_.add((*created)["id"], a.argument, "Agent created from chat", "agent_created");
+        (void)activity_.add((*created)["id"], a.argument, "Agent created from chat",
+                            "agent_created");
         return "Created the agent \"" + a.argument + "\".";
     }
     auto list = agents_.list();
@@ -63,8 +67,8 @@ std::expected<std::string, std::string> ChatService::execute(const Pending& p) {
 nlohmann::json ChatService::confirm(const std::string& session_id, const std::string& action_id,
                                     bool confirmed) {
     nlohmann::json out{{"type", "chat_confirm_result"}, {"sessionId", session_id},
-                       {"actionId", action_id},       {"messageId", new_uuid()},
-                       {"timestamp", now_iso()},      {"toolCalls", nlohmann::json::array()}};
+                       {"actionId", action_id},         {"messageId", new_uuid()},
+                       {"timestamp", now_iso()},        {"toolCalls", nlohmann::json::array()}};
     std::optional<Pending> pending;
     {
         std::lock_guard lock(mutex_);
@@ -88,9 +92,10 @@ nlohmann::json ChatService::confirm(const std::string& session_id, const std::st
     const bool ok = result.has_value();
     out["status"] = ok ? "executed" : "failed";
     out[ok ? "content" : "error"] = ok ? *result : result.error();
-    out["toolCalls"] = {{{"toolName", pending->action.tool}, {"status", ok ? "executed" : "failed"}}};
+    out["toolCalls"] = {
+        {{"toolName", pending->action.tool}, {"status", ok ? "executed" : "failed"}}};
     if (ok) on_agents_changed_();
     return out;
 }
 
-}  // namespace orvex::chat
+} // namespace orvex::chat

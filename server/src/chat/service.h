@@ -10,16 +10,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include "agents/agents_repo.h"
 #include "chat/engine.h"
 #include "system/activity_repo.h"
-#include "agents/agents_repo.h"
 
 namespace orvex::chat {
 
 struct ChatTurn {
-    std::vector<std::string> pieces;           // streamed as chat_token
-    nlohmann::json done;                       // chat_done
-    std::optional<nlohmann::json> action;      // chat_action, after chat_done
+    std::vector<std::string> pieces;      // streamed as chat_token
+    nlohmann::json done;                  // chat_done
+    std::optional<nlohmann::json> action; // chat_action, after chat_done
 };
 
 class ChatService {
@@ -50,4 +50,4 @@ private:
     std::map<std::string, Pending> pending_;
 };
 
-}  // namespace orvex::chat
+} // namespace orvex::chat

@@ -23,7 +23,8 @@ std::expected<void, std::string> set_max_connections(Options& o, const std::stri
     unsigned value = 0;
     auto [ptr, ec] = std::from_chars(v.data(), v.data() + v.size(), value);
     if (ec != std::errc{} || ptr != v.data() + v.size() || value < 1 || value > 65535) {
-        return std::unexpected("invalid connection limit '" + v + "': expected a number from 1 to 65535");
+        return std::unexpected("invalid connection limit '" + v +
+                               "': expected a number from 1 to 65535");
     }
     o.max_connections = value;
     return {};
@@ -55,14 +56,14 @@ const std::map<std::string, Setter>& valued_options() {
 
 const std::map<std::string, bool Options::*>& flags() {
     static const std::map<std::string, bool Options::*> table{
-        {"--headless", &Options::headless},   {"--no-plugins", &Options::no_plugins},
-        {"--help", &Options::show_help},      {"-h", &Options::show_help},
+        {"--headless", &Options::headless},    {"--no-plugins", &Options::no_plugins},
+        {"--help", &Options::show_help},       {"-h", &Options::show_help},
         {"--version", &Options::show_version},
     };
     return table;
 }
 
-}  // namespace
+} // namespace
 
 std::expected<Options, std::string> parse(const std::vector<std::string>& args) {
     Options opts;
@@ -103,4 +104,4 @@ std::string usage() {
            "         [--console-dir DIR] [--max-connections N] [--help] [--version]\n";
 }
 
-}  // namespace orvex::cli
+} // namespace orvex::cli

@@ -12,13 +12,13 @@ namespace orvex::cli {
 struct Options {
     bool headless = false;
     bool no_plugins = false;
-    std::uint16_t port = 0;  // 0: pick a free port and print it (tests)
+    std::uint16_t port = 0; // 0: pick a free port and print it (tests)
     std::filesystem::path data_dir;
     std::optional<std::filesystem::path> plugin_host_jre;
     std::optional<std::filesystem::path> plugin_host_jar;
     std::optional<std::filesystem::path> plugins_dir;
     std::optional<std::filesystem::path> console_dir;
-    std::size_t max_connections = 512;  // open at once; more wait to be accepted
+    std::size_t max_connections = 512; // open at once; more wait to be accepted
     bool show_help = false;
     bool show_version = false;
 };
@@ -28,4 +28,4 @@ std::expected<Options, std::string> parse(const std::vector<std::string>& args);
 
 std::string usage();
 
-}  // namespace orvex::cli
+} // namespace orvex::cli

@@ -19,13 +19,22 @@ json topology(std::uint16_t port) {
               {"epoch", 1}};
     return {{"health", {{"level", "GREEN"}, {"issues", json::array()}}},
             {"mesh",
-             {{"nodeCount", 1}, {"self", self}, {"peers", json::array()},
-              {"coordinatorName", "local"}, {"coordinatorPriority", 0}, {"currentEpoch", 1},
+             {{"nodeCount", 1},
+              {"self", self},
+              {"peers", json::array()},
+              {"coordinatorName", "local"},
+              {"coordinatorPriority", 0},
+              {"currentEpoch", 1},
               {"isLeader", true}}},
             {"streamingReplication",
-             {{"agentCount", 0}, {"vectorClockAgentCount", 0}, {"totalConcurrentConflictCount", 0},
-              {"totalPublished", 0}, {"totalApplied", 0}, {"totalSkippedConflictCount", 0},
-              {"totalPublishFailures", 0}, {"totalApplyFailures", 0}}},
+             {{"agentCount", 0},
+              {"vectorClockAgentCount", 0},
+              {"totalConcurrentConflictCount", 0},
+              {"totalPublished", 0},
+              {"totalApplied", 0},
+              {"totalSkippedConflictCount", 0},
+              {"totalPublishFailures", 0},
+              {"totalApplyFailures", 0}}},
             {"maxPeerEpochDrift", 0}};
 }
 
@@ -36,14 +45,18 @@ Response streaming_metrics(store::AgentsRepo& repo) {
     for (const auto& a : *agents) {
         const auto engine = a.value("engineType", "");
         if (engine != "streaming" && engine != "stream") continue;
-        rows.push_back({{"agentId", a["id"]}, {"agentName", a["name"]}, {"hotBytes", 0},
-                        {"coldBytes", 0}, {"snapshotLagMs", 0}, {"lastRecoveryAt", nullptr},
+        rows.push_back({{"agentId", a["id"]},
+                        {"agentName", a["name"]},
+                        {"hotBytes", 0},
+                        {"coldBytes", 0},
+                        {"snapshotLagMs", 0},
+                        {"lastRecoveryAt", nullptr},
                         {"shards", 1}});
     }
     return Response::json(200, {{"agents", rows}});
 }
 
-}  // namespace
+} // namespace
 
 void add_cluster_routes(http::Router& r, store::AgentsRepo& agents, const std::uint16_t& port) {
     r.add("GET", "/api/orvex/cluster/topology", Access::User,
@@ -52,4 +65,4 @@ void add_cluster_routes(http::Router& r, store::AgentsRepo& agents, const std::u
           [&agents](Request&) { return streaming_metrics(agents); });
 }
 
-}  // namespace orvex
+} // namespace orvex

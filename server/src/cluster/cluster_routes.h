@@ -10,4 +10,4 @@ namespace orvex {
 // port: the bound port, read at request time (it is set once the listener has bound).
 void add_cluster_routes(http::Router& router, store::AgentsRepo& agents, const std::uint16_t& port);
 
-}  // namespace orvex
+} // namespace orvex

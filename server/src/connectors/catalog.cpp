@@ -14,18 +14,19 @@ class Field {
 public:
     Field(std::string key, std::string label, std::string type)
         : doc_{{"key", std::move(key)}, {"label", std::move(label)}, {"type", std::move(type)},
-               {"placeholder", ""}, {"options", json::array()}, {"required", false},
-               {"helpText", ""}, {"default", nullptr}} {}
+               {"placeholder", ""},     {"options", json::array()},  {"required", false},
+               {"helpText", ""},        {"default", nullptr}} {}
     Field& required() { return set("required", true); }
     Field& byDefault(json value) { return set("default", std::move(value)); }
     Field& placeholder(std::string text) { return set("placeholder", std::move(text)); }
     Field& help(std::string text) { return set("helpText", std::move(text)); }
     // Choices shown as they are stored.
     Field& options(const std::vector<std::string>& values) {
-        for (const auto& v : values) doc_["options"].push_back({{"value", v}, {"label", v}});
+        for (const auto& v : values)
+            doc_["options"].push_back({{"value", v}, {"label", v}});
         return *this;
     }
-    operator json() const { return doc_; }  // NOLINT(google-explicit-constructor)
+    operator json() const { return doc_; } // NOLINT(google-explicit-constructor)
 
 private:
     Field& set(const char* name, json value) {
@@ -35,7 +36,9 @@ private:
     json doc_;
 };
 
-Field text(std::string key, std::string label) { return {std::move(key), std::move(label), "text"}; }
+Field text(std::string key, std::string label) {
+    return {std::move(key), std::move(label), "text"};
+}
 Field secret(std::string key, std::string label) {
     return {std::move(key), std::move(label), "password"};
 }
@@ -54,13 +57,17 @@ Field select(std::string key, std::string label, const std::vector<std::string>&
 }
 
 json entry(std::string kind, std::string name, json fields, bool beta = false) {
-    return {{"subType", std::move(kind)}, {"displayName", std::move(name)}, {"beta", beta},
+    return {{"subType", std::move(kind)},
+            {"displayName", std::move(name)},
+            {"beta", beta},
             {"configFields", std::move(fields)}};
 }
 
 // Settings several kinds share.
 json jdbcUrl() {
-    return text("jdbcUrl", "JDBC URL").required().placeholder("jdbc:postgresql://localhost:5432/app");
+    return text("jdbcUrl", "JDBC URL")
+        .required()
+        .placeholder("jdbc:postgresql://localhost:5432/app");
 }
 json bootstrap() {
     return text("bootstrapServers", "Bootstrap servers").required().placeholder("localhost:9092");
@@ -70,7 +77,9 @@ json securityProtocol() {
                   "PLAINTEXT");
 }
 json headers() {
-    return textarea("headers", "Headers (JSON)").byDefault("{}").help("A JSON object of header names and values");
+    return textarea("headers", "Headers (JSON)")
+        .byDefault("{}")
+        .help("A JSON object of header names and values");
 }
 json authType(const std::vector<std::string>& kinds) {
     return select("authType", "Authentication", kinds, "none");
@@ -80,12 +89,12 @@ json concat(json a, const json& b) {
     return a;
 }
 json s3Fields(const json& tail) {
-    return concat(json::array({text("bucket", "Bucket").required(),
-                               text("region", "Region").required().byDefault("us-east-1"),
-                               text("prefix", "Key prefix"),
-                               text("accessKeyId", "Access key ID").required(),
-                               secret("secretAccessKey", "Secret access key").required()}),
-                  tail);
+    return concat(
+        json::array({text("bucket", "Bucket").required(),
+                     text("region", "Region").required().byDefault("us-east-1"),
+                     text("prefix", "Key prefix"), text("accessKeyId", "Access key ID").required(),
+                     secret("secretAccessKey", "Secret access key").required()}),
+        tail);
 }
 
 json messagingSources() {
@@ -97,7 +106,9 @@ json messagingSources() {
                toggle("useTls", "Use TLS", true),
                number("pollIntervalSeconds", "Poll interval (seconds)", 60)}),
         entry("webhook", "Webhook (receive)",
-              {text("path", "Path").required().placeholder("orders/new")
+              {text("path", "Path")
+                   .required()
+                   .placeholder("orders/new")
                    .help("Callers post to /api/webhooks/{path}"),
                select("method", "Method", {"POST", "PUT", "GET"}, "POST"),
                authType({"none", "bearer", "basic", "hmac"}), secret("authSecret", "Auth secret"),
@@ -145,12 +156,11 @@ json dataSources() {
     });
 }
 
-constexpr const char* kAlertTemplate =
-    "\U0001F6A8 <b>{{agent_name}}</b>\n"
-    "Topic: <code>{{source_topic}}</code>\n"
-    "Event: <code>{{source_event_id}}</code>\n"
-    "\n"
-    "{{reasoning}}";
+constexpr const char* kAlertTemplate = "\U0001F6A8 <b>{{agent_name}}</b>\n"
+                                       "Topic: <code>{{source_topic}}</code>\n"
+                                       "Event: <code>{{source_event_id}}</code>\n"
+                                       "\n"
+                                       "{{reasoning}}";
 
 json notificationSinks() {
     return json::array({
@@ -162,7 +172,8 @@ json notificationSinks() {
                text("subject", "Subject"), toggle("useTls", "Use TLS", true)}),
         entry("telegram", "Telegram Bot",
               {secret("botToken", "Bot token").required(),
-               text("chatId", "Chat ID").required()
+               text("chatId", "Chat ID")
+                   .required()
                    .help("A literal chat id or a JSONPath such as $.customer_id"),
                textarea("messageTemplate", "Message template").required().byDefault(kAlertTemplate),
                select("parseMode", "Parse mode", {"HTML", "Markdown", "plain"}, "HTML")}),
@@ -182,7 +193,9 @@ json notificationSinks() {
 json dataSinks() {
     return json::array({
         entry("file-folder", "Local Folder",
-              {text("outputDir", "Output folder").required().placeholder("/srv/outbox")
+              {text("outputDir", "Output folder")
+                   .required()
+                   .placeholder("/srv/outbox")
                    .help("Must be different from any source folder"),
                select("format", "Format", {"JSONL", "JSON", "TEXT"}, "JSONL"),
                text("filenameTemplate", "File name template")
@@ -217,17 +230,16 @@ json ordered(const json& entries, const std::vector<std::string>& kinds) {
     return out;
 }
 
-}  // namespace
+} // namespace
 
 const json& catalog() {
-    static const json doc{
-        {"sources", ordered(concat(dataSources(), messagingSources()),
-                            {"file-folder", "email", "webhook", "mqtt", "manual", "postgres",
-                             "kafka", "s3", "http"})},
-        {"sinks", ordered(concat(dataSinks(), notificationSinks()),
-                          {"file-folder", "email", "telegram", "webhook", "dashboard", "postgres",
-                           "kafka", "s3", "http"})}};
+    static const json doc{{"sources", ordered(concat(dataSources(), messagingSources()),
+                                              {"file-folder", "email", "webhook", "mqtt", "manual",
+                                               "postgres", "kafka", "s3", "http"})},
+                          {"sinks", ordered(concat(dataSinks(), notificationSinks()),
+                                            {"file-folder", "email", "telegram", "webhook",
+                                             "dashboard", "postgres", "kafka", "s3", "http"})}};
     return doc;
 }
 
-}  // namespace orvex::connectors
+} // namespace orvex::connectors

@@ -10,4 +10,4 @@ namespace orvex::connectors {
 // Field types: text, password, number, select, toggle, textarea. Every secret is "password".
 const nlohmann::json& catalog();
 
-}  // namespace orvex::connectors
+} // namespace orvex::connectors

@@ -6,4 +6,4 @@ namespace orvex {
 
 void add_connectors_routes(http::Router& router);
 
-}  // namespace orvex
+} // namespace orvex

@@ -23,13 +23,20 @@ Response storage_failure(std::string_view what, std::string_view cause) {
 
 int fault_status(Fault::Kind kind) {
     switch (kind) {
-        case Fault::Kind::invalid: return 400;
-        case Fault::Kind::unauthorized: return 401;
-        case Fault::Kind::not_found: return 404;
-        case Fault::Kind::conflict: return 409;
-        case Fault::Kind::unprocessable: return 422;
-        case Fault::Kind::upstream: return 502;
-        case Fault::Kind::failed: return 500;
+    case Fault::Kind::invalid:
+        return 400;
+    case Fault::Kind::unauthorized:
+        return 401;
+    case Fault::Kind::not_found:
+        return 404;
+    case Fault::Kind::conflict:
+        return 409;
+    case Fault::Kind::unprocessable:
+        return 422;
+    case Fault::Kind::upstream:
+        return 502;
+    case Fault::Kind::failed:
+        return 500;
     }
     return 500;
 }
@@ -42,4 +49,4 @@ Response fault_response(const Fault& fault, std::string_view failure_text) {
     return Response::error(fault_status(fault.kind), fault.message);
 }
 
-}  // namespace orvex::http
+} // namespace orvex::http

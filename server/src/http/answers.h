@@ -22,4 +22,4 @@ Response storage_failure(std::string_view what, std::string_view cause = {});
 int fault_status(Fault::Kind kind);
 Response fault_response(const Fault& fault, std::string_view failure_text = {});
 
-}  // namespace orvex::http
+} // namespace orvex::http

@@ -31,4 +31,4 @@ std::vector<std::pair<std::string, std::string>> cors_headers(std::string_view o
     };
 }
 
-}  // namespace orvex::http
+} // namespace orvex::http

@@ -20,4 +20,4 @@ std::optional<std::string> check_origin(std::string_view origin, std::uint16_t p
 // Headers that let the desktop shell's own scheme call us; empty for any other origin.
 std::vector<std::pair<std::string, std::string>> cors_headers(std::string_view origin);
 
-}  // namespace orvex::http
+} // namespace orvex::http

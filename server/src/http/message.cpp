@@ -8,7 +8,8 @@ namespace orvex::http {
 bool AuthUser::is_admin() const {
     return std::any_of(roles.begin(), roles.end(), [](const std::string& r) {
         std::string up;
-        for (char c : r) up += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        for (char c : r)
+            up += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         return up == "ADMIN";
     });
 }
@@ -88,4 +89,4 @@ std::optional<SplitTarget> split_target(std::string_view target) {
     return out;
 }
 
-}  // namespace orvex::http
+} // namespace orvex::http

@@ -26,8 +26,8 @@ struct Request {
     std::map<std::string, std::string> query;   // decoded
     std::map<std::string, std::string> headers; // names in lower case
     std::string body;
-    std::map<std::string, std::string> params;  // filled by the router
-    std::optional<AuthUser> user;               // filled by the router on protected routes
+    std::map<std::string, std::string> params; // filled by the router
+    std::optional<AuthUser> user;              // filled by the router on protected routes
 
     std::string header(const std::string& lower_name) const;
     std::string query_value(const std::string& name) const;
@@ -37,7 +37,7 @@ struct Response {
     int status = 200;
     std::string body;
     std::vector<std::pair<std::string, std::string>> headers;
-    std::optional<std::filesystem::path> file;  // static file body, sent by the transport
+    std::optional<std::filesystem::path> file; // static file body, sent by the transport
 
     static Response json(int status, const nlohmann::json& doc);
     static Response error(int status, std::string_view message);
@@ -53,4 +53,4 @@ struct SplitTarget {
 std::optional<SplitTarget> split_target(std::string_view target);
 std::optional<std::string> percent_decode(std::string_view text, bool plus_is_space);
 
-}  // namespace orvex::http
+} // namespace orvex::http

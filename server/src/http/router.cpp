@@ -20,7 +20,8 @@ std::vector<std::string> split_path(std::string_view path) {
 void Router::add(std::string method, std::string pattern, Access access, Handler handler,
                  bool query_token) {
     Route r{std::move(method), split_path(pattern), access, std::move(handler), query_token, 0};
-    for (const auto& s : r.segments) r.literal_count += s.starts_with('{') ? 0 : 1;
+    for (const auto& s : r.segments)
+        r.literal_count += s.starts_with('{') ? 0 : 1;
     routes_.push_back(std::move(r));
 }
 
@@ -85,4 +86,4 @@ std::optional<Response> Router::dispatch(Request& req) const {
     return run(*best, req);
 }
 
-}  // namespace orvex::http
+} // namespace orvex::http

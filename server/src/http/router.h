@@ -47,4 +47,4 @@ private:
 
 std::vector<std::string> split_path(std::string_view path);
 
-}  // namespace orvex::http
+} // namespace orvex::http

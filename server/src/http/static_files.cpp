@@ -27,16 +27,26 @@ std::optional<fs::path> safe_relative(std::string_view decoded_path) {
 
 std::string mime_type(const fs::path& file) {
     static const std::map<std::string, std::string> types{
-        {".html", "text/html; charset=utf-8"},  {".js", "text/javascript; charset=utf-8"},
-        {".mjs", "text/javascript; charset=utf-8"}, {".css", "text/css; charset=utf-8"},
-        {".json", "application/json"},           {".webmanifest", "application/manifest+json"},
-        {".svg", "image/svg+xml"},               {".png", "image/png"},
-        {".jpg", "image/jpeg"},                  {".jpeg", "image/jpeg"},
-        {".gif", "image/gif"},                   {".webp", "image/webp"},
-        {".ico", "image/x-icon"},                {".woff", "font/woff"},
-        {".woff2", "font/woff2"},                {".ttf", "font/ttf"},
-        {".txt", "text/plain; charset=utf-8"},   {".md", "text/markdown; charset=utf-8"},
-        {".map", "application/json"},            {".wasm", "application/wasm"},
+        {".html", "text/html; charset=utf-8"},
+        {".js", "text/javascript; charset=utf-8"},
+        {".mjs", "text/javascript; charset=utf-8"},
+        {".css", "text/css; charset=utf-8"},
+        {".json", "application/json"},
+        {".webmanifest", "application/manifest+json"},
+        {".svg", "image/svg+xml"},
+        {".png", "image/png"},
+        {".jpg", "image/jpeg"},
+        {".jpeg", "image/jpeg"},
+        {".gif", "image/gif"},
+        {".webp", "image/webp"},
+        {".ico", "image/x-icon"},
+        {".woff", "font/woff"},
+        {".woff2", "font/woff2"},
+        {".ttf", "font/ttf"},
+        {".txt", "text/plain; charset=utf-8"},
+        {".md", "text/markdown; charset=utf-8"},
+        {".map", "application/json"},
+        {".wasm", "application/wasm"},
     };
     auto it = types.find(file.extension().string());
     return it == types.end() ? "application/octet-stream" : it->second;
@@ -51,10 +61,11 @@ constexpr std::string_view kConsolePolicy =
     "img-src 'self' data: blob: https:; font-src 'self' data:; "
     "connect-src 'self' http://127.0.0.1:* http://localhost:* ws://127.0.0.1:* ws://localhost:* "
     "https://*.kestravane.com https://api.qrserver.com; "
-    "object-src 'none'; base-uri 'self'; form-action 'self'; frame-ancestors 'none'; frame-src 'none'; "
+    "object-src 'none'; base-uri 'self'; form-action 'self'; frame-ancestors 'none'; frame-src "
+    "'none'; "
     "worker-src 'self' blob:; manifest-src 'self'";
 
-}  // namespace
+} // namespace
 
 Response StaticFiles::file_response(const fs::path& file, bool is_index) const {
     Response r;
@@ -92,4 +103,4 @@ Response StaticFiles::serve(const Request& req) const {
     return file_response(index, true);
 }
 
-}  // namespace orvex::http
+} // namespace orvex::http

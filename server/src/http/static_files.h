@@ -30,4 +30,4 @@ private:
     std::filesystem::path root_;
 };
 
-}  // namespace orvex::http
+} // namespace orvex::http

@@ -25,9 +25,11 @@ void EventBus::deliver(const LiveMessage& msg) {
     std::vector<Sink> copy;
     {
         std::lock_guard lock(mutex_);
-        for (auto& [id, sink] : sinks_) copy.push_back(sink);
+        for (auto& [id, sink] : sinks_)
+            copy.push_back(sink);
     }
-    for (auto& sink : copy) sink(msg);
+    for (auto& sink : copy)
+        sink(msg);
 }
 
 void EventBus::publish(const std::string& type, const nlohmann::json& data) {
@@ -38,4 +40,4 @@ void EventBus::publish_topic_event(const nlohmann::json& event) {
     deliver({event.dump(), true});
 }
 
-}  // namespace orvex::live
+} // namespace orvex::live

@@ -34,4 +34,4 @@ private:
     std::map<int, Sink> sinks_;
 };
 
-}  // namespace orvex::live
+} // namespace orvex::live

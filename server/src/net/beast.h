@@ -20,8 +20,8 @@ inline constexpr auto kWriteTimeout = std::chrono::seconds(15);
 
 struct ServerContext {
     App& app;
-    asio::thread_pool& workers;  // handlers run here: they block on SQLite and Argon2
-    std::size_t open_connections = 0;  // touched on the one I/O thread only
+    asio::thread_pool& workers;       // handlers run here: they block on SQLite and Argon2
+    std::size_t open_connections = 0; // touched on the one I/O thread only
 };
 
 asio::awaitable<void> run_http_session(tcp::socket socket, ServerContext& ctx);
@@ -35,13 +35,13 @@ asio::awaitable<void> run_websocket(beast::tcp_stream stream, BeastRequest req, 
 std::optional<http::Request> to_request(const BeastRequest& req);
 
 // Runs fn on the worker pool and resumes on the caller's executor.
-template <class F>
-asio::awaitable<std::invoke_result_t<F>> on_workers(ServerContext& ctx, F fn) {
+template <class F> asio::awaitable<std::invoke_result_t<F>> on_workers(ServerContext& ctx, F fn) {
     co_return co_await asio::co_spawn(
-        ctx.workers, [fn = std::move(fn)]() mutable -> asio::awaitable<std::invoke_result_t<F>> {
+        ctx.workers,
+        [fn = std::move(fn)]() mutable -> asio::awaitable<std::invoke_result_t<F>> {
             co_return fn();
         },
         asio::use_awaitable);
 }
 
-}  // namespace orvex::net
+} // namespace orvex::net

@@ -1,7 +1,7 @@
 // One keep-alive HTTP connection: guards, body limits, dispatch to the router or the console
 // files, and hand-over to the live channel transports.
-#include <array>
 #include <algorithm>
+#include <array>
 #include <cctype>
 
 #include <spdlog/spdlog.h>
@@ -18,7 +18,9 @@ constexpr std::uint64_t kMaxJsonBody = 2ULL << 20;
 constexpr auto kIdleTimeout = std::chrono::seconds(60);
 constexpr std::size_t kMaxHeaderBytes = 32 * 1024;
 
-std::uint64_t body_limit_for(std::string_view /*target*/) { return kMaxJsonBody; }
+std::uint64_t body_limit_for(std::string_view /*target*/) {
+    return kMaxJsonBody;
+}
 
 std::string lower(std::string_view s) {
     std::string out(s);
@@ -33,21 +35,24 @@ bool is_path(std::string_view target, std::string_view path) {
 
 // False when the answer could not be written (reset, or the client stopped reading): the session
 // must end then, or its socket and any open file stay held.
-asio::awaitable<bool> send(beast::tcp_stream& stream, const http::Response& r, const BeastRequest& req,
-                           bool keep_alive) {
+asio::awaitable<bool> send(beast::tcp_stream& stream, const http::Response& r,
+                           const BeastRequest& req, bool keep_alive) {
     beast::error_code ec;
     stream.expires_after(kWriteTimeout);
     auto fill = [&](auto& res) {
         res.version(req.version());
         res.result(static_cast<unsigned>(r.status));
         res.keep_alive(keep_alive);
-        for (const auto& [k, v] : r.headers) res.set(k, v);
-        for (const auto& [k, v] : http::cors_headers(req[bhttp::field::origin])) res.set(k, v);
+        for (const auto& [k, v] : r.headers)
+            res.set(k, v);
+        for (const auto& [k, v] : http::cors_headers(req[bhttp::field::origin]))
+            res.set(k, v);
     };
     if (r.file && req.method() != bhttp::verb::head) {
         bhttp::response<bhttp::file_body> res;
         res.body().open(r.file->c_str(), beast::file_mode::scan, ec);
-        if (ec) co_return co_await send(stream, http::Response::error(404, "Not found"), req, false);
+        if (ec)
+            co_return co_await send(stream, http::Response::error(404, "Not found"), req, false);
         fill(res);
         res.prepare_payload();
         co_await bhttp::async_write(stream, res, asio::redirect_error(asio::use_awaitable, ec));
@@ -63,7 +68,8 @@ asio::awaitable<bool> send(beast::tcp_stream& stream, const http::Response& r, c
 
 // Host and Origin checks, before the body is read.
 std::optional<http::Response> refuse(const BeastRequest& h, std::uint16_t port) {
-    if (auto bad = http::check_host(h[bhttp::field::host], port)) return http::Response::error(403, *bad);
+    if (auto bad = http::check_host(h[bhttp::field::host], port))
+        return http::Response::error(403, *bad);
     if (auto bad = http::check_origin(h[bhttp::field::origin], port)) {
         return http::Response::error(403, *bad);
     }
@@ -85,9 +91,11 @@ http::Response handle(App& app, http::Request& req) {
 // A request Beast could not parse is answered (then closed) rather than dropped silently; a
 // connection that ended or timed out gets nothing.
 std::optional<http::Response> answer_for_read_error(const beast::error_code& ec) {
-    if (ec == bhttp::error::header_limit) return http::Response::error(431, "Request header too large");
+    if (ec == bhttp::error::header_limit)
+        return http::Response::error(431, "Request header too large");
     if (ec == bhttp::error::body_limit) return http::Response::error(413, "Request body too large");
-    if (ec == bhttp::error::end_of_stream || ec == bhttp::error::partial_message) return std::nullopt;
+    if (ec == bhttp::error::end_of_stream || ec == bhttp::error::partial_message)
+        return std::nullopt;
     if (ec.category() == beast::http::make_error_code(bhttp::error::bad_target).category()) {
         return http::Response::error(400, "Malformed request");
     }
@@ -96,7 +104,7 @@ std::optional<http::Response> answer_for_read_error(const beast::error_code& ec)
 
 struct ReadOutcome {
     std::optional<BeastRequest> request;
-    std::optional<http::Response> early;  // answered before the body (then close)
+    std::optional<http::Response> early; // answered before the body (then close)
 };
 
 // Looked up once per connection: the owner of a loopback client socket does not change.
@@ -117,7 +125,8 @@ asio::awaitable<ReadOutcome> read_request(beast::tcp_stream& stream, beast::flat
     parser.body_limit(kMaxBodyAnyRoute);
     beast::error_code ec;
     stream.expires_after(kIdleTimeout);
-    co_await bhttp::async_read_header(stream, buffer, parser, asio::redirect_error(asio::use_awaitable, ec));
+    co_await bhttp::async_read_header(stream, buffer, parser,
+                                      asio::redirect_error(asio::use_awaitable, ec));
     if (ec) co_return ReadOutcome{{}, answer_for_read_error(ec)};
     if (foreign) co_return ReadOutcome{{}, http::Response::error(403, auth::kForeignPeerError)};
     if (auto r = refuse(parser.get(), ctx.app.port)) co_return ReadOutcome{{}, std::move(r)};
@@ -126,12 +135,13 @@ asio::awaitable<ReadOutcome> read_request(beast::tcp_stream& stream, beast::flat
         co_return ReadOutcome{{}, http::Response::error(413, "Request body too large")};
     }
     parser.body_limit(limit);
-    co_await bhttp::async_read(stream, buffer, parser, asio::redirect_error(asio::use_awaitable, ec));
+    co_await bhttp::async_read(stream, buffer, parser,
+                               asio::redirect_error(asio::use_awaitable, ec));
     if (ec) co_return ReadOutcome{{}, answer_for_read_error(ec)};
     co_return ReadOutcome{parser.release(), std::nullopt};
 }
 
-}  // namespace
+} // namespace
 
 std::optional<http::Request> to_request(const BeastRequest& req) {
     auto split = http::split_target(req.target());
@@ -140,7 +150,8 @@ std::optional<http::Request> to_request(const BeastRequest& req) {
     out.method = std::string(req.method_string());
     out.path = std::move(split->path);
     out.query = std::move(split->query);
-    for (const auto& field : req) out.headers[lower(field.name_string())] = std::string(field.value());
+    for (const auto& field : req)
+        out.headers[lower(field.name_string())] = std::string(field.value());
     out.body = req.body();
     return out;
 }
@@ -164,7 +175,8 @@ asio::awaitable<void> run_http_session(tcp::socket socket, ServerContext& ctx) {
             co_await run_websocket(std::move(stream), std::move(breq), ctx);
             co_return;
         }
-        if (breq.method() == bhttp::verb::get && is_path(breq.target(), "/api/orvex/events/stream")) {
+        if (breq.method() == bhttp::verb::get &&
+            is_path(breq.target(), "/api/orvex/events/stream")) {
             co_await run_event_stream(stream, breq, ctx);
             co_return;
         }
@@ -177,7 +189,8 @@ asio::awaitable<void> run_http_session(tcp::socket socket, ServerContext& ctx) {
         } else if (req) {
             res = co_await on_workers(ctx, [&] { return handle(ctx.app, *req); });
         }
-        spdlog::debug("{} {} -> {}", std::string(breq.method_string()), req ? req->path : "?", res.status);
+        spdlog::debug("{} {} -> {}", std::string(breq.method_string()), req ? req->path : "?",
+                      res.status);
         const bool sent = co_await send(stream, res, breq, breq.keep_alive());
         if (!sent) co_return;
         if (!breq.keep_alive()) break;
@@ -191,11 +204,12 @@ asio::awaitable<void> run_http_session(tcp::socket socket, ServerContext& ctx) {
         std::size_t drained = 0;
         stream.expires_after(std::chrono::seconds(2));
         while (drained < (16U << 20)) {
-            const std::size_t n = co_await stream.async_read_some(asio::buffer(sink), asio::redirect_error(asio::use_awaitable, ec));
+            const std::size_t n = co_await stream.async_read_some(
+                asio::buffer(sink), asio::redirect_error(asio::use_awaitable, ec));
             if (ec) break;
             drained += n;
         }
     }
 }
 
-}  // namespace orvex::net
+} // namespace orvex::net

@@ -28,10 +28,10 @@ struct Outbox {
     std::deque<std::string> queue;
     std::size_t queued_bytes = 0;
     asio::steady_timer wake;
-    asio::steady_timer expiry;  // the access token's end
+    asio::steady_timer expiry; // the access token's end
     bool closed = false;
     std::function<void()> close_transport;  // set while the session runs
-    std::set<std::string> stopped_sessions;  // chat_stop received
+    std::set<std::string> stopped_sessions; // chat_stop received
 
     void push(std::string text) {
         if (closed) return;
@@ -65,8 +65,10 @@ struct Outbox {
 // Ends the session when its access token does: a live channel must not outlast its sign-in.
 void close_at_expiry(const std::shared_ptr<Outbox>& box, std::optional<std::int64_t> exp) {
     if (!exp) return;
-    const auto left = std::chrono::seconds(*exp) - std::chrono::system_clock::now().time_since_epoch();
-    box->expiry.expires_after(std::chrono::duration_cast<std::chrono::steady_clock::duration>(left));
+    const auto left =
+        std::chrono::seconds(*exp) - std::chrono::system_clock::now().time_since_epoch();
+    box->expiry.expires_after(
+        std::chrono::duration_cast<std::chrono::steady_clock::duration>(left));
     box->expiry.async_wait([weak = std::weak_ptr<Outbox>(box)](const beast::error_code& ec) {
         auto b = weak.lock();
         if (ec || !b) return;
@@ -82,8 +84,10 @@ std::optional<std::int64_t> token_expiry(const http::Request& req) {
     const auto first = token.find('.');
     const auto last = token.rfind('.');
     if (first == std::string::npos || first == last) return std::nullopt;
-    auto claims = parse_json_object(base64url_decode(std::string_view(token).substr(first + 1, last - first - 1)));
-    if (!claims || !claims->contains("exp") || !(*claims)["exp"].is_number_integer()) return std::nullopt;
+    auto claims = parse_json_object(
+        base64url_decode(std::string_view(token).substr(first + 1, last - first - 1)));
+    if (!claims || !claims->contains("exp") || !(*claims)["exp"].is_number_integer())
+        return std::nullopt;
     return (*claims)["exp"].get<std::int64_t>();
 }
 
@@ -102,10 +106,11 @@ struct Subscription {
         : bus_(bus),
           id_(bus.subscribe([box, sse, ex = box->wake.get_executor()](const live::LiveMessage& m) {
               if (m.topic_event && !sse) return;
-              std::string text = !sse ? m.json
+              std::string text = !sse            ? m.json
                                  : m.topic_event ? "event: orvex-event\ndata: " + m.json + "\n\n"
                                                  : "data: " + m.json + "\n\n";
-              asio::post(ex, [box, text = std::move(text)]() mutable { box->push(std::move(text)); });
+              asio::post(ex,
+                         [box, text = std::move(text)]() mutable { box->push(std::move(text)); });
           })) {}
     ~Subscription() { bus_.unsubscribe(id_); }
     Subscription(const Subscription&) = delete;
@@ -118,13 +123,14 @@ private:
 
 std::vector<std::string> snapshot(App& app) {
     std::vector<std::string> out;
-    if (auto agents = app.agents.list()) out.push_back(nlohmann::json{{"type", "agents"}, {"data", *agents}}.dump());
+    if (auto agents = app.agents.list())
+        out.push_back(nlohmann::json{{"type", "agents"}, {"data", *agents}}.dump());
     out.push_back(nlohmann::json{{"type", "stats"}, {"data", app.dashboard.stats()}}.dump());
     return out;
 }
 
-asio::awaitable<void> write_http_error(beast::tcp_stream& stream, const BeastRequest& req, int status,
-                                       const std::string& message) {
+asio::awaitable<void> write_http_error(beast::tcp_stream& stream, const BeastRequest& req,
+                                       int status, const std::string& message) {
     bhttp::response<bhttp::string_body> res{static_cast<bhttp::status>(status), req.version()};
     res.set(bhttp::field::content_type, "application/json");
     res.keep_alive(false);
@@ -146,12 +152,13 @@ asio::awaitable<std::optional<std::string>> next_text(Outbox& box) {
     co_return box.pop();
 }
 
-}  // namespace
+} // namespace
 
 asio::awaitable<void> run_event_stream(beast::tcp_stream& stream, const BeastRequest& breq,
                                        ServerContext& ctx) {
     auto req = to_request(breq);
-    auto user = req ? ctx.app.router.authenticate(*req, true) : std::unexpected(std::string("bad target"));
+    auto user =
+        req ? ctx.app.router.authenticate(*req, true) : std::unexpected(std::string("bad target"));
     if (!user) {
         co_await write_http_error(stream, breq, 401, user.error());
         co_return;
@@ -162,11 +169,13 @@ asio::awaitable<void> run_event_stream(beast::tcp_stream& stream, const BeastReq
     close_at_expiry(box, token_expiry(*req));
     Subscription sub(ctx.app.bus, box, true);
     auto initial = co_await on_workers(ctx, [&] { return snapshot(ctx.app); });
-    for (auto& text : initial) box->push("data: " + text + "\n\n");
+    for (auto& text : initial)
+        box->push("data: " + text + "\n\n");
     bhttp::response<bhttp::empty_body> res{bhttp::status::ok, breq.version()};
     res.set(bhttp::field::content_type, "text/event-stream");
     res.set(bhttp::field::cache_control, "no-cache");
-    for (const auto& [k, v] : http::cors_headers(breq[bhttp::field::origin])) res.set(k, v);
+    for (const auto& [k, v] : http::cors_headers(breq[bhttp::field::origin]))
+        res.set(k, v);
     res.keep_alive(false);
     bhttp::response_serializer<bhttp::empty_body> sr(res);
     beast::error_code ec;
@@ -175,7 +184,8 @@ asio::awaitable<void> run_event_stream(beast::tcp_stream& stream, const BeastReq
     std::string text = "retry: 3000\n\n";
     while (!ec && !box->closed) {
         stream.expires_after(kWriteTimeout);
-        co_await asio::async_write(stream, asio::buffer(text), asio::redirect_error(asio::use_awaitable, ec));
+        co_await asio::async_write(stream, asio::buffer(text),
+                                   asio::redirect_error(asio::use_awaitable, ec));
         stream.expires_never();
         if (ec || box->closed) break;
         auto next = co_await next_text(*box);
@@ -199,20 +209,23 @@ asio::awaitable<void> socket_writer(std::shared_ptr<WebSocket> ws, std::shared_p
         write_limit.async_wait([box](const beast::error_code& e) {
             if (!e) box->close();
         });
-        co_await ws->async_write(asio::buffer(*next), asio::redirect_error(asio::use_awaitable, ec));
+        co_await ws->async_write(asio::buffer(*next),
+                                 asio::redirect_error(asio::use_awaitable, ec));
         write_limit.cancel();
         if (ec) box->close();
     }
 }
 
-asio::awaitable<void> stream_chat(ServerContext& ctx, std::shared_ptr<Outbox> box, std::string session,
-                                  std::string message, std::string org) {
-    auto turn = co_await on_workers(ctx, [&] { return ctx.app.chat.answer(session, message, org); });
+asio::awaitable<void> stream_chat(ServerContext& ctx, std::shared_ptr<Outbox> box,
+                                  std::string session, std::string message, std::string org) {
+    auto turn =
+        co_await on_workers(ctx, [&] { return ctx.app.chat.answer(session, message, org); });
     box->stopped_sessions.erase(session);
     asio::steady_timer pace(co_await asio::this_coro::executor);
     for (const auto& piece : turn.pieces) {
         if (box->closed || box->stopped_sessions.contains(session)) break;
-        box->push(nlohmann::json{{"type", "chat_token"}, {"sessionId", session}, {"content", piece}}.dump());
+        box->push(nlohmann::json{{"type", "chat_token"}, {"sessionId", session}, {"content", piece}}
+                      .dump());
         pace.expires_after(kTokenPace);
         beast::error_code ec;
         co_await pace.async_wait(asio::redirect_error(asio::use_awaitable, ec));
@@ -221,7 +234,8 @@ asio::awaitable<void> stream_chat(ServerContext& ctx, std::shared_ptr<Outbox> bo
     if (turn.action && !box->stopped_sessions.contains(session)) box->push(turn.action->dump());
 }
 
-asio::awaitable<void> confirm_chat(ServerContext& ctx, std::shared_ptr<Outbox> box, nlohmann::json frame) {
+asio::awaitable<void> confirm_chat(ServerContext& ctx, std::shared_ptr<Outbox> box,
+                                   nlohmann::json frame) {
     auto result = co_await on_workers(ctx, [&] {
         return ctx.app.chat.confirm(str_member(frame, "sessionId"), str_member(frame, "actionId"),
                                     frame.value("confirmed", false));
@@ -232,28 +246,33 @@ asio::awaitable<void> confirm_chat(ServerContext& ctx, std::shared_ptr<Outbox> b
 void on_frame(ServerContext& ctx, const std::shared_ptr<Outbox>& box, const std::string& text,
               const http::AuthUser& user) {
     auto frame = parse_json_object(text);
-    if (!frame) return box->push(nlohmann::json{{"type", "error"}, {"error", frame.error()}}.dump());
+    if (!frame)
+        return box->push(nlohmann::json{{"type", "error"}, {"error", frame.error()}}.dump());
     const auto type = str_member(*frame, "type");
     const auto session = str_member(*frame, "sessionId");
     auto ex = box->wake.get_executor();
     if (type == "chat" && !session.empty()) {
-        asio::co_spawn(ex, stream_chat(ctx, box, session, str_member(*frame, "message"), user.org_id),
+        asio::co_spawn(ex,
+                       stream_chat(ctx, box, session, str_member(*frame, "message"), user.org_id),
                        asio::detached);
     } else if (type == "chat_stop") {
         box->stopped_sessions.insert(session);
     } else if (type == "chat_confirm") {
         asio::co_spawn(ex, confirm_chat(ctx, box, *frame), asio::detached);
     } else if (!session.empty()) {
-        box->push(nlohmann::json{{"type", "chat_error"}, {"sessionId", session},
-                                 {"error", "Unknown message type"}}.dump());
+        box->push(nlohmann::json{
+            {"type", "chat_error"}, {"sessionId", session}, {"error", "Unknown message type"}}
+                      .dump());
     }
 }
 
-}  // namespace
+} // namespace
 
-asio::awaitable<void> run_websocket(beast::tcp_stream stream, BeastRequest breq, ServerContext& ctx) {
+asio::awaitable<void> run_websocket(beast::tcp_stream stream, BeastRequest breq,
+                                    ServerContext& ctx) {
     auto req = to_request(breq);
-    auto user = req ? ctx.app.router.authenticate(*req, true) : std::unexpected(std::string("bad target"));
+    auto user =
+        req ? ctx.app.router.authenticate(*req, true) : std::unexpected(std::string("bad target"));
     if (!user) {
         co_await write_http_error(stream, breq, 401, user.error());
         co_return;
@@ -271,7 +290,8 @@ asio::awaitable<void> run_websocket(beast::tcp_stream stream, BeastRequest breq,
     close_at_expiry(box, token_expiry(*req));
     Subscription sub(ctx.app.bus, box, false);
     auto initial = co_await on_workers(ctx, [&] { return snapshot(ctx.app); });
-    for (auto& text : initial) box->push(std::move(text));
+    for (auto& text : initial)
+        box->push(std::move(text));
     beast::error_code ec;
     co_await ws->async_accept(breq, asio::redirect_error(asio::use_awaitable, ec));
     if (ec) co_return;
@@ -285,4 +305,4 @@ asio::awaitable<void> run_websocket(beast::tcp_stream stream, BeastRequest breq,
     }
 }
 
-}  // namespace orvex::net
+} // namespace orvex::net

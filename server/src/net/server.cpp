@@ -39,7 +39,7 @@ asio::awaitable<void> pause(asio::steady_timer& timer, std::chrono::milliseconds
 
 asio::awaitable<void> accept_loop(tcp::acceptor& acceptor, ServerContext& ctx) {
     asio::steady_timer timer(acceptor.get_executor());
-    bool failing = false;  // one log line per run of failures, one when accepting again
+    bool failing = false; // one log line per run of failures, one when accepting again
     bool full = false;
     for (;;) {
         if (ctx.open_connections >= ctx.app.options.max_connections) {
@@ -53,7 +53,9 @@ asio::awaitable<void> accept_loop(tcp::acceptor& acceptor, ServerContext& ctx) {
         auto socket = co_await acceptor.async_accept(asio::redirect_error(asio::use_awaitable, ec));
         if (ec == asio::error::operation_aborted) co_return;
         if (ec) {
-            if (!failing) spdlog::warn("accept failed: {}; retrying every {} ms", ec.message(), kAcceptBackoff.count());
+            if (!failing)
+                spdlog::warn("accept failed: {}; retrying every {} ms", ec.message(),
+                             kAcceptBackoff.count());
             failing = true;
             co_await pause(timer, kAcceptBackoff);
             continue;
@@ -61,15 +63,16 @@ asio::awaitable<void> accept_loop(tcp::acceptor& acceptor, ServerContext& ctx) {
         if (failing) spdlog::info("accepting connections again");
         failing = false;
         socket.set_option(tcp::no_delay(true), ec);
-        asio::co_spawn(acceptor.get_executor(), counted_session(std::move(socket), ctx), log_session_end);
+        asio::co_spawn(acceptor.get_executor(), counted_session(std::move(socket), ctx),
+                       log_session_end);
     }
 }
 
-}  // namespace
+} // namespace
 
-std::expected<void, std::string> run_server(App& app,
-                                            const std::function<void(std::uint16_t)>& on_listening) {
-    asio::io_context io(1);  // one I/O thread: the live sessions rely on it
+std::expected<void, std::string>
+run_server(App& app, const std::function<void(std::uint16_t)>& on_listening) {
+    asio::io_context io(1); // one I/O thread: the live sessions rely on it
     asio::thread_pool workers(4);
     ServerContext ctx{app, workers};
     tcp::acceptor acceptor(io);
@@ -92,4 +95,4 @@ std::expected<void, std::string> run_server(App& app,
     return {};
 }
 
-}  // namespace orvex::net
+} // namespace orvex::net

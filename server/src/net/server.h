@@ -15,4 +15,4 @@ namespace orvex::net {
 std::expected<void, std::string> run_server(App& app,
                                             const std::function<void(std::uint16_t)>& on_listening);
 
-}  // namespace orvex::net
+} // namespace orvex::net

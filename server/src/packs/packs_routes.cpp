@@ -22,7 +22,8 @@ struct Packs {
 const char* kBadId = "Pack id may hold only letters, digits, '.', '_' and '-'";
 
 // A catalog pack, or one of the organisation's custom packs.
-std::expected<std::optional<json>, std::string> find_any(const Packs& p, const std::string& org, const std::string& id) {
+std::expected<std::optional<json>, std::string> find_any(const Packs& p, const std::string& org,
+                                                         const std::string& id) {
     if (auto pack = plugins::find_pack(id)) return pack;
     auto custom = p.repo.custom_get(org, id);
     if (!custom) return std::unexpected(custom.error());
@@ -43,7 +44,8 @@ Response activate(const Packs& p, const Request& req, bool on) {
         if (!pack) return http::storage_failure("Could not read the packs", pack.error());
         if (!*pack) return Response::error(404, "No pack " + id);
     }
-    auto done = on ? p.repo.activate(req.user->org_id, id) : p.repo.deactivate(req.user->org_id, id);
+    auto done =
+        on ? p.repo.activate(req.user->org_id, id) : p.repo.deactivate(req.user->org_id, id);
     if (!done) return http::storage_failure("Could not change the workspace packs", done.error());
     return state(p, req);
 }
@@ -67,27 +69,35 @@ Response install(const Packs& p, const Request& req) {
         }
         rows.push_back(row);
     }
-    return Response::json(200, {{"packId", id}, {"installedCount", installed}, {"needsConfigCount", needs},
-                                {"failedCount", failed}, {"plugins", rows}});
+    return Response::json(200, {{"packId", id},
+                                {"installedCount", installed},
+                                {"needsConfigCount", needs},
+                                {"failedCount", failed},
+                                {"plugins", rows}});
 }
 
 // The custom pack body: name 1-80, description up to 256, industries texts, at least one plugin.
 std::expected<json, std::string> read_custom(const json& body) {
     for (const auto& [key, v] : body.items()) {
-        if (key != "name" && key != "description" && key != "industries" && key != "plugins" && key != "tags") {
+        if (key != "name" && key != "description" && key != "industries" && key != "plugins" &&
+            key != "tags") {
             return std::unexpected("Unknown field \"" + key + "\" in a custom pack");
         }
     }
     auto name = str_member(body, "name");
     const auto first = name.find_first_not_of(" \t");
-    name = first == std::string::npos ? "" : name.substr(first, name.find_last_not_of(" \t") - first + 1);
-    if (name.empty() || name.size() > 80) return std::unexpected("Pack name must be 1 to 80 characters");
+    name = first == std::string::npos
+               ? ""
+               : name.substr(first, name.find_last_not_of(" \t") - first + 1);
+    if (name.empty() || name.size() > 80)
+        return std::unexpected("Pack name must be 1 to 80 characters");
     const auto description = body.value("description", json(""));
     if (!description.is_string() || description.get<std::string>().size() > 256) {
         return std::unexpected("Description must be a text of at most 256 characters");
     }
     const auto industries = body.value("industries", json::array());
-    if (!industries.is_array() || !std::all_of(industries.begin(), industries.end(), [](const json& i) { return i.is_string(); })) {
+    if (!industries.is_array() || !std::all_of(industries.begin(), industries.end(),
+                                               [](const json& i) { return i.is_string(); })) {
         return std::unexpected("industries must be a list of texts");
     }
     const auto list = body.value("plugins", json::array());
@@ -97,11 +107,18 @@ std::expected<json, std::string> read_custom(const json& body) {
         if (!m.is_object() || !plugins::valid_id(m.value("pluginId", ""))) {
             return std::unexpected("Each plugin needs a valid pluginId");
         }
-        members.push_back({{"pluginId", m["pluginId"]}, {"displayName", m.value("displayName", m["pluginId"].get<std::string>())},
-                           {"role", ""}, {"required", false}, {"credentialDocsUrl", ""}});
+        members.push_back(
+            {{"pluginId", m["pluginId"]},
+             {"displayName", m.value("displayName", m["pluginId"].get<std::string>())},
+             {"role", ""},
+             {"required", false},
+             {"credentialDocsUrl", ""}});
     }
-    return json{{"name", name}, {"description", description}, {"industries", industries},
-                {"tags", json::array()}, {"plugins", members}};
+    return json{{"name", name},
+                {"description", description},
+                {"industries", industries},
+                {"tags", json::array()},
+                {"plugins", members}};
 }
 
 Response custom_write(const Packs& p, const Request& req, bool creating) {
@@ -131,25 +148,33 @@ Response custom_delete(const Packs& p, const Request& req) {
     return Response::no_content();
 }
 
-}  // namespace
+} // namespace
 
-void add_packs_routes(http::Router& r, store::PacksRepo& packs, plugins::PluginService& plugin_service) {
+void add_packs_routes(http::Router& r, store::PacksRepo& packs,
+                      plugins::PluginService& plugin_service) {
     const Packs p{packs, plugin_service};
-    r.add("GET", "/api/orvex/templates/mcp-packs", Access::User,
-          [](Request&) { return Response::json(200, {{"packs", plugins::catalog_packs()}}); });
-    r.add("POST", "/api/orvex/templates/mcp-packs/{id}/install", Access::Admin, [p](Request& q) { return install(p, q); });
+    r.add("GET", "/api/orvex/templates/mcp-packs", Access::User, [](Request&) {
+        return Response::json(200, {{"packs", plugins::catalog_packs()}});
+    });
+    r.add("POST", "/api/orvex/templates/mcp-packs/{id}/install", Access::Admin,
+          [p](Request& q) { return install(p, q); });
     const std::string base = "/api/orvex/workspace/packs";
     r.add("GET", base, Access::User, [p](Request& q) { return state(p, q); });
-    r.add("POST", base + "/{id}/activate", Access::User, [p](Request& q) { return activate(p, q, true); });
-    r.add("DELETE", base + "/{id}", Access::User, [p](Request& q) { return activate(p, q, false); });
+    r.add("POST", base + "/{id}/activate", Access::User,
+          [p](Request& q) { return activate(p, q, true); });
+    r.add("DELETE", base + "/{id}", Access::User,
+          [p](Request& q) { return activate(p, q, false); });
     r.add("GET", base + "/custom", Access::User, [p](Request& q) {
         auto list = p.repo.custom_list(q.user->org_id);
         if (!list) return http::storage_failure("Could not read the custom packs", list.error());
         return Response::json(200, {{"packs", *list}});
     });
-    r.add("POST", base + "/custom", Access::User, [p](Request& q) { return custom_write(p, q, true); });
-    r.add("PUT", base + "/custom/{id}", Access::User, [p](Request& q) { return custom_write(p, q, false); });
-    r.add("DELETE", base + "/custom/{id}", Access::User, [p](Request& q) { return custom_delete(p, q); });
+    r.add("POST", base + "/custom", Access::User,
+          [p](Request& q) { return custom_write(p, q, true); });
+    r.add("PUT", base + "/custom/{id}", Access::User,
+          [p](Request& q) { return custom_write(p, q, false); });
+    r.add("DELETE", base + "/custom/{id}", Access::User,
+          [p](Request& q) { return custom_delete(p, q); });
 }
 
-}  // namespace orvex
+} // namespace orvex

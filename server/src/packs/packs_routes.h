@@ -7,6 +7,7 @@
 
 namespace orvex {
 
-void add_packs_routes(http::Router& router, store::PacksRepo& packs, plugins::PluginService& plugin_service);
+void add_packs_routes(http::Router& router, store::PacksRepo& packs,
+                      plugins::PluginService& plugin_service);
 
-}  // namespace orvex
+} // namespace orvex

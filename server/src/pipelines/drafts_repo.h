@@ -20,4 +20,4 @@ private:
     Db& db_;
 };
 
-}  // namespace orvex::store
+} // namespace orvex::store

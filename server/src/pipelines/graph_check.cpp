@@ -11,7 +11,8 @@ std::optional<GraphProblem> graph_problem(const json& graph) {
     if (nodes.empty()) return GraphProblem{"The pipeline has no nodes to deploy", std::nullopt};
     std::set<std::string> ids;
     for (const auto& n : nodes) {
-        if (n.is_object() && n.contains("id") && n["id"].is_string()) ids.insert(n["id"].get<std::string>());
+        if (n.is_object() && n.contains("id") && n["id"].is_string())
+            ids.insert(n["id"].get<std::string>());
     }
     for (const auto& e : graph.value("edges", json::array())) {
         if (!e.is_object()) continue;
@@ -25,9 +26,11 @@ std::optional<GraphProblem> graph_problem(const json& graph) {
         if (has_source) at = source;
         if (has_target) at = target;
         const auto& missing = has_source ? target : source;
-        return GraphProblem{"Edge " + source + " -> " + target + " refers to a missing node \"" + missing + "\"", at};
+        return GraphProblem{"Edge " + source + " -> " + target + " refers to a missing node \"" +
+                                missing + "\"",
+                            at};
     }
     return std::nullopt;
 }
 
-}  // namespace orvex::pipelines
+} // namespace orvex::pipelines

@@ -16,4 +16,4 @@ struct GraphProblem {
 // `graph` is {"nodes": [...], "edges": [...]}; nothing when the drawing can run.
 std::optional<GraphProblem> graph_problem(const nlohmann::json& graph);
 
-}  // namespace orvex::pipelines
+} // namespace orvex::pipelines

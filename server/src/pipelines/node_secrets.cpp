@@ -26,23 +26,27 @@ const std::set<std::string, std::less<>>& secret_keys() {
 }
 
 bool is_kept(const json& value) {
-    return value.is_null() || (value.is_string() && (value == kSecretMask || value.get_ref<const std::string&>().empty()));
+    return value.is_null() || (value.is_string() && (value == kSecretMask ||
+                                                     value.get_ref<const std::string&>().empty()));
 }
 
 // The stored config of the node with this id, or an empty object.
 json stored_config(const json& stored, const json& id) {
     if (!stored.is_array() || id.is_null()) return json::object();
     for (const auto& n : stored) {
-        if (n.is_object() && n.value("id", json()) == id && n.contains("config") && n["config"].is_object()) {
+        if (n.is_object() && n.value("id", json()) == id && n.contains("config") &&
+            n["config"].is_object()) {
             return n["config"];
         }
     }
     return json::object();
 }
 
-}  // namespace
+} // namespace
 
-bool is_secret_key(std::string_view key) { return secret_keys().contains(key); }
+bool is_secret_key(std::string_view key) {
+    return secret_keys().contains(key);
+}
 
 json seal_node_secrets(json nodes, const json& stored, const Sealer& seal) {
     if (!nodes.is_array()) return nodes;
@@ -60,9 +64,10 @@ json seal_node_secrets(json nodes, const json& stored, const Sealer& seal) {
                     config.erase(key);
                 }
             } else if (seal) {
-                value = std::string(kSealedPrefix) + seal(value.is_string() ? value.get<std::string>() : value.dump());
+                value = std::string(kSealedPrefix) +
+                        seal(value.is_string() ? value.get<std::string>() : value.dump());
             } else {
-                config.erase(key);  // never stored in clear
+                config.erase(key); // never stored in clear
             }
         }
     }
@@ -80,4 +85,4 @@ json mask_node_secrets(json nodes) {
     return nodes;
 }
 
-}  // namespace orvex::pipelines
+} // namespace orvex::pipelines

@@ -20,9 +20,10 @@ bool is_secret_key(std::string_view key);
 
 // `nodes` ready to store: new secret values sealed, a mask or empty value replaced by the
 // stored (sealed) value of the node with the same id in `stored`, or dropped when there is none.
-nlohmann::json seal_node_secrets(nlohmann::json nodes, const nlohmann::json& stored, const Sealer& seal);
+nlohmann::json seal_node_secrets(nlohmann::json nodes, const nlohmann::json& stored,
+                                 const Sealer& seal);
 
 // `nodes` to answer: every stored secret as the mask.
 nlohmann::json mask_node_secrets(nlohmann::json nodes);
 
-}  // namespace orvex::pipelines
+} // namespace orvex::pipelines

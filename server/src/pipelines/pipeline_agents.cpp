@@ -25,8 +25,10 @@ const json* agent_by(const json& agents, const char* key, const std::string& val
 }
 
 // The agent a box stands for, in the order of the header; nullptr when none.
-const json* bound_agent(const json& agents, const json& node, const json& before, const std::string& label) {
-    for (const auto& id : {str_member(node, "agentId"), str_member(node, "id"), str_member(before, "agentId")}) {
+const json* bound_agent(const json& agents, const json& node, const json& before,
+                        const std::string& label) {
+    for (const auto& id :
+         {str_member(node, "agentId"), str_member(node, "id"), str_member(before, "agentId")}) {
         if (const auto* a = agent_by(agents, "id", id)) return a;
     }
     return agent_by(agents, "name", label);
@@ -35,14 +37,16 @@ const json* bound_agent(const json& agents, const json& node, const json& before
 store::AgentInput agent_from_node(const json& node, const std::string& label) {
     store::AgentInput in;
     in.name = label;
-    auto config = node.contains("config") && node["config"].is_object() ? node["config"] : json::object();
+    auto config =
+        node.contains("config") && node["config"].is_object() ? node["config"] : json::object();
     auto engine = str_member(node, "engine");
     if (engine.empty()) engine = str_member(config, "engine");
     if (engine == "stream") engine = "streaming";
     if (!engine.empty()) in.engine_type = engine;
     in.input_topic = trimmed(str_member(config, "inputTopic"));
     in.output_topic = trimmed(str_member(config, "outputTopic"));
-    for (const char* key : {"engine", "inputTopic", "outputTopic"}) config.erase(key);
+    for (const char* key : {"engine", "inputTopic", "outputTopic"})
+        config.erase(key);
     in.config = config;
     return in;
 }
@@ -69,12 +73,15 @@ public:
         : deps_(deps), agents_(std::move(agents)), org_id_(org_id) {}
 
     // The agent id for one box, creating or renaming the agent as needed.
-    std::expected<json, std::string> bind(const json& node, const json& before, const std::string& label) {
+    std::expected<json, std::string> bind(const json& node, const json& before,
+                                          const std::string& label) {
         if (const auto* a = bound_agent(agents_, node, before, label)) {
             const auto id = str_member(*a, "id");
-            const bool created = str_member(before, "agentId") == id && before.value("created", false);
+            const bool created =
+                str_member(before, "agentId") == id && before.value("created", false);
             if (str_member(*a, "name") != label) {
-                if (!deps_.agents.update(id, renamed(*a, label))) return std::unexpected("Could not rename the agent \"" + label + "\"");
+                if (!deps_.agents.update(id, renamed(*a, label)))
+                    return std::unexpected("Could not rename the agent \"" + label + "\"");
                 changed_ = true;
             }
             return json{{"agentId", id}, {"created", created}};
@@ -103,15 +110,16 @@ private:
 
 std::set<std::string> bound_ids(const json& bindings) {
     std::set<std::string> ids;
-    for (const auto& [_, b] : bindings.items()) ids.insert(str_member(b, "agentId"));
+    for (const auto& [_, b] : bindings.items())
+        ids.insert(str_member(b, "agentId"));
     return ids;
 }
 
-}  // namespace
+} // namespace
 
-std::expected<DrawingAgents, std::string> bind_pipeline_agents(const PipelineAgents& deps, const json& nodes,
-                                                               const json& listed, const json& previous,
-                                                               const std::string& org_id) {
+std::expected<DrawingAgents, std::string>
+bind_pipeline_agents(const PipelineAgents& deps, const json& nodes, const json& listed,
+                     const json& previous, const std::string& org_id) {
     auto agents = deps.agents.list();
     if (!agents) return std::unexpected("Could not read agents");
     const auto before = previous.is_object() ? previous : json::object();
@@ -130,12 +138,16 @@ std::expected<DrawingAgents, std::string> bind_pipeline_agents(const PipelineAge
     }
     const auto was_drawn = bound_ids(before);
     for (const auto& id : listed.is_array() ? listed : json::array()) {
-        if (id.is_string() && !was_drawn.contains(id.get<std::string>())) push_unique(out.agent_ids, id.get<std::string>());
+        if (id.is_string() && !was_drawn.contains(id.get<std::string>()))
+            push_unique(out.agent_ids, id.get<std::string>());
     }
-    for (const auto& id : drawn) push_unique(out.agent_ids, id.get<std::string>());
+    for (const auto& id : drawn)
+        push_unique(out.agent_ids, id.get<std::string>());
     for (const auto& [_, b] : before.items()) {
         const auto id = str_member(b, "agentId");
-        if (!b.value("created", false) || std::find(drawn.begin(), drawn.end(), json(id)) != drawn.end()) continue;
+        if (!b.value("created", false) ||
+            std::find(drawn.begin(), drawn.end(), json(id)) != drawn.end())
+            continue;
         binder.stop(id);
         out.released.push_back(id);
     }
@@ -143,4 +155,4 @@ std::expected<DrawingAgents, std::string> bind_pipeline_agents(const PipelineAge
     return out;
 }
 
-}  // namespace orvex
+} // namespace orvex

@@ -40,4 +40,4 @@ std::expected<DrawingAgents, std::string> bind_pipeline_agents(const PipelineAge
                                                                const nlohmann::json& previous,
                                                                const std::string& org_id);
 
-}  // namespace orvex
+} // namespace orvex

@@ -18,12 +18,16 @@ using Files = PipelinesDeps;
 // Draft keys are pipeline ids or "__new__"; nothing else reaches the store.
 bool valid_key(const std::string& key) {
     if (key.empty() || key.size() > 128) return false;
-    return key.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_.-") ==
+    return key.find_first_not_of(
+               "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_.-") ==
            std::string::npos;
 }
 
 std::expected<json, std::string> read_draft(const json& body) {
-    json doc = {{"nodes", json::array()}, {"edges", json::array()}, {"name", ""}, {"description", ""},
+    json doc = {{"nodes", json::array()},
+                {"edges", json::array()},
+                {"name", ""},
+                {"description", ""},
                 {"loadedPipelineId", nullptr}};
     for (const char* list : {"nodes", "edges"}) {
         if (!body.contains(list) || body[list].is_null()) continue;
@@ -45,7 +49,8 @@ Response put_draft(const Files& f, const Request& req) {
     if (!valid_key(key)) return Response::error(400, "key must be a pipeline id or \"__new__\"");
     auto doc = read_draft(*body);
     if (!doc) return Response::error(400, doc.error());
-    if (auto r = f.drafts.put(req.user->id, key, *doc); !r) return http::storage_failure("Could not save the draft", r.error());
+    if (auto r = f.drafts.put(req.user->id, key, *doc); !r)
+        return http::storage_failure("Could not save the draft", r.error());
     return Response::json(200, {{"saved", true}, {"key", key}});
 }
 
@@ -56,16 +61,20 @@ Response get_draft(const Files& f, const Request& req) {
     if (!d) return http::storage_failure("Could not read the draft", d.error());
     if (!*d) return Response::json(200, {{"exists", false}, {"key", key}});
     const auto& doc = **d;
-    return Response::json(200, {{"exists", true}, {"key", key},
+    return Response::json(200, {{"exists", true},
+                                {"key", key},
                                 {"graph", {{"nodes", doc["nodes"]}, {"edges", doc["edges"]}}},
-                                {"name", doc["name"]}, {"description", doc["description"]},
-                                {"loadedPipelineId", doc["loadedPipelineId"]}, {"updatedAt", doc["updatedAt"]}});
+                                {"name", doc["name"]},
+                                {"description", doc["description"]},
+                                {"loadedPipelineId", doc["loadedPipelineId"]},
+                                {"updatedAt", doc["updatedAt"]}});
 }
 
 Response delete_draft(const Files& f, const Request& req) {
     const auto key = req.query_value("key");
     if (!valid_key(key)) return Response::error(400, "key must be a pipeline id or \"__new__\"");
-    if (auto r = f.drafts.remove(req.user->id, key); !r) return http::storage_failure("Could not delete the draft", r.error());
+    if (auto r = f.drafts.remove(req.user->id, key); !r)
+        return http::storage_failure("Could not delete the draft", r.error());
     return Response::no_content();
 }
 
@@ -87,7 +96,8 @@ Response export_yaml(const Files& f, const Request& req) {
 
 // An imported pipeline is deployed like a drawing from the canvas, its agents created.
 Response import_yaml(const Files& f, const Request& req) {
-    if (req.body.size() > yaml::kMaxDocumentBytes) return Response::error(400, "YAML document is larger than 1 MiB");
+    if (req.body.size() > yaml::kMaxDocumentBytes)
+        return Response::error(400, "YAML document is larger than 1 MiB");
     auto doc = yaml::import_pipeline(req.body);
     if (!doc) return Response::error(400, doc.error());
     store::PipelineInput in;
@@ -95,14 +105,16 @@ Response import_yaml(const Files& f, const Request& req) {
     in.description = doc->description;
     in.nodes = doc->nodes;
     in.edges = doc->edges;
-    auto drawn = bind_pipeline_agents(f.agents, doc->nodes, doc->agent_ids, json::object(), req.user->org_id);
+    auto drawn = bind_pipeline_agents(f.agents, doc->nodes, doc->agent_ids, json::object(),
+                                      req.user->org_id);
     if (!drawn) return http::storage_failure(drawn.error());
     in.agent_ids = drawn->agent_ids;
     in.topics = doc->topics;
     in.note = "Imported from YAML";
     auto p = f.pipelines.create(in, req.user->org_id, req.user->username);
     if (!p) return http::storage_failure("Could not store the imported pipeline", p.error());
-    if (auto kept = f.pipelines.set_agent_bindings((*p)["id"].get<std::string>(), drawn->bindings); !kept) {
+    if (auto kept = f.pipelines.set_agent_bindings((*p)["id"].get<std::string>(), drawn->bindings);
+        !kept) {
         return http::storage_failure("Could not store the pipeline's agents", kept.error());
     }
     if (!doc->nodes.empty()) {
@@ -111,14 +123,17 @@ Response import_yaml(const Files& f, const Request& req) {
         if (deployed) {
             p = *deployed;
         } else if (deployed.error().kind == Fault::Kind::failed) {
-            return http::storage_failure("Could not deploy the imported pipeline", deployed.error().message);
+            return http::storage_failure("Could not deploy the imported pipeline",
+                                         deployed.error().message);
         }
     }
-    return Response::json(201, {{"pipelineId", (*p)["id"]}, {"name", (*p)["name"]},
-                                {"agentIds", (*p)["agentIds"]}, {"pipeline", *p}});
+    return Response::json(201, {{"pipelineId", (*p)["id"]},
+                                {"name", (*p)["name"]},
+                                {"agentIds", (*p)["agentIds"]},
+                                {"pipeline", *p}});
 }
 
-}  // namespace
+} // namespace
 
 void add_pipeline_files_routes(http::Router& r, const PipelinesDeps& f) {
     const std::string base = "/api/orvex/pipelines";
@@ -126,7 +141,8 @@ void add_pipeline_files_routes(http::Router& r, const PipelinesDeps& f) {
     r.add("GET", base + "/draft", Access::User, [f](Request& q) { return get_draft(f, q); });
     r.add("DELETE", base + "/draft", Access::User, [f](Request& q) { return delete_draft(f, q); });
     r.add("POST", base + "/import", Access::User, [f](Request& q) { return import_yaml(f, q); });
-    r.add("GET", base + "/{id}/export", Access::User, [f](Request& q) { return export_yaml(f, q); });
+    r.add("GET", base + "/{id}/export", Access::User,
+          [f](Request& q) { return export_yaml(f, q); });
 }
 
-}  // namespace orvex
+} // namespace orvex

@@ -13,7 +13,8 @@ std::optional<std::string> unknown_key(const json& obj, std::initializer_list<co
                                        const std::string& where) {
     for (const auto& [k, v] : obj.items()) {
         bool ok = false;
-        for (const char* name : known) ok = ok || k == name;
+        for (const char* name : known)
+            ok = ok || k == name;
         if (!ok) return "Unknown key \"" + k + "\" in " + where;
     }
     return std::nullopt;
@@ -39,8 +40,10 @@ std::optional<std::string> check_graph(const json& nodes, const json& edges) {
         const auto at = "spec.nodes[" + std::to_string(i) + "]";
         if (!nodes[i].is_object()) return at + " must be a mapping";
         const auto& id = nodes[i].contains("id") ? nodes[i]["id"] : json();
-        if (!id.is_string() || id.get<std::string>().empty()) return at + ".id must be a non-empty text";
-        if (!ids.insert(id.get<std::string>()).second) return at + ".id \"" + id.get<std::string>() + "\" is used twice";
+        if (!id.is_string() || id.get<std::string>().empty())
+            return at + ".id must be a non-empty text";
+        if (!ids.insert(id.get<std::string>()).second)
+            return at + ".id \"" + id.get<std::string>() + "\" is used twice";
     }
     for (std::size_t i = 0; i < edges.size(); ++i) {
         const auto at = "spec.edges[" + std::to_string(i) + "]";
@@ -57,16 +60,21 @@ std::optional<std::string> check_graph(const json& nodes, const json& edges) {
 }
 
 std::expected<PipelineDocument, std::string> read_document(const json& doc) {
-    if (!doc.is_object()) return Fail("The YAML document must be a mapping with orvexVersion, kind, metadata and spec");
-    if (auto bad = unknown_key(doc, {"orvexVersion", "kind", "metadata", "spec"}, "the document")) return Fail(*bad);
+    if (!doc.is_object())
+        return Fail(
+            "The YAML document must be a mapping with orvexVersion, kind, metadata and spec");
+    if (auto bad = unknown_key(doc, {"orvexVersion", "kind", "metadata", "spec"}, "the document"))
+        return Fail(*bad);
     if (!doc.contains("orvexVersion")) return Fail("orvexVersion is missing");
-    if (doc["orvexVersion"] != json(1)) return Fail("Unsupported orvexVersion: " + doc["orvexVersion"].dump());
+    if (doc["orvexVersion"] != json(1))
+        return Fail("Unsupported orvexVersion: " + doc["orvexVersion"].dump());
     if (doc.value("kind", json()) != json("pipeline")) return Fail("kind must be \"pipeline\"");
     const auto meta = doc.value("metadata", json());
     if (!meta.is_object()) return Fail("metadata must be a mapping with name and description");
     if (auto bad = unknown_key(meta, {"name", "description"}, "metadata")) return Fail(*bad);
     const auto name = meta.value("name", json());
-    if (!name.is_string() || name.get<std::string>().find_first_not_of(" \t") == std::string::npos ||
+    if (!name.is_string() ||
+        name.get<std::string>().find_first_not_of(" \t") == std::string::npos ||
         name.get<std::string>().size() > 200) {
         return Fail("metadata.name must be a text of 1 to 200 characters");
     }
@@ -74,16 +82,18 @@ std::expected<PipelineDocument, std::string> read_document(const json& doc) {
     if (!description.is_string()) return Fail("metadata.description must be a text");
     const auto spec = doc.value("spec", json());
     if (!spec.is_object()) return Fail("spec must be a mapping with nodes and edges");
-    if (auto bad = unknown_key(spec, {"nodes", "edges", "agentIds", "topics"}, "spec")) return Fail(*bad);
-    PipelineDocument out{name.get<std::string>(), description.get<std::string>(), list_or_empty(spec, "nodes"),
-                         list_or_empty(spec, "edges"), list_or_empty(spec, "agentIds"), list_or_empty(spec, "topics")};
+    if (auto bad = unknown_key(spec, {"nodes", "edges", "agentIds", "topics"}, "spec"))
+        return Fail(*bad);
+    PipelineDocument out{name.get<std::string>(),         description.get<std::string>(),
+                         list_or_empty(spec, "nodes"),    list_or_empty(spec, "edges"),
+                         list_or_empty(spec, "agentIds"), list_or_empty(spec, "topics")};
     if (auto bad = check_graph(out.nodes, out.edges)) return Fail(*bad);
     if (auto bad = check_texts(out.agent_ids, "spec.agentIds")) return Fail(*bad);
     if (auto bad = check_texts(out.topics, "spec.topics")) return Fail(*bad);
     return out;
 }
 
-}  // namespace
+} // namespace
 
 std::string export_pipeline(const json& p) {
     json rest = json::object();
@@ -105,4 +115,4 @@ std::expected<PipelineDocument, std::string> import_pipeline(std::string_view te
     return read_document(*doc);
 }
 
-}  // namespace orvex::yaml
+} // namespace orvex::yaml

@@ -39,4 +39,4 @@ std::expected<PipelineDocument, std::string> import_pipeline(std::string_view te
 std::string to_yaml(const nlohmann::json& doc);
 std::expected<nlohmann::json, std::string> from_yaml(std::string_view text);
 
-}  // namespace orvex::yaml
+} // namespace orvex::yaml

@@ -24,7 +24,7 @@ struct PipelineInput {
     std::optional<nlohmann::json> edges;
     std::optional<nlohmann::json> agent_ids;
     std::optional<nlohmann::json> topics;
-    std::string note;  // the version note when the graph changes
+    std::string note; // the version note when the graph changes
 };
 
 class PipelinesRepo {
@@ -34,7 +34,7 @@ public:
     // every answer shows them masked. Without one, new credentials are not stored at all.
     PipelinesRepo(Db& db, Clock clock, std::int64_t settle_ms, pipelines::Sealer seal = {});
 
-    Result<nlohmann::json> list();  // oldest first
+    Result<nlohmann::json> list(); // oldest first
     Result<std::optional<nlohmann::json>> get(const std::string& id);
     Result<nlohmann::json> create(const PipelineInput& in, const std::string& org_id,
                                   const std::string& author);
@@ -72,4 +72,4 @@ private:
     pipelines::Sealer seal_;
 };
 
-}  // namespace orvex::store
+} // namespace orvex::store

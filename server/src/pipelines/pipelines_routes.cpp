@@ -22,7 +22,8 @@ std::expected<std::optional<json>, std::string> array_member(const json& body, c
     if (!v.is_array()) return std::unexpected(std::string(key) + " must be an array");
     for (const auto& item : v) {
         if (strings_only ? !item.is_string() : !item.is_object()) {
-            return std::unexpected(std::string(key) + (strings_only ? " must hold texts" : " must hold objects"));
+            return std::unexpected(std::string(key) +
+                                   (strings_only ? " must hold texts" : " must hold objects"));
         }
     }
     return std::optional<json>{v};
@@ -39,10 +40,13 @@ std::expected<store::PipelineInput, std::string> read_input(const json& body, bo
     }
     if (body.contains("description")) in.description = str_member(body, "description");
     in.note = str_member(body, "versionNote", str_member(body, "note"));
-    const std::pair<const char*, std::optional<json>*> arrays[] = {
-        {"nodes", &in.nodes}, {"edges", &in.edges}, {"agentIds", &in.agent_ids}, {"topics", &in.topics}};
+    const std::pair<const char*, std::optional<json>*> arrays[] = {{"nodes", &in.nodes},
+                                                                   {"edges", &in.edges},
+                                                                   {"agentIds", &in.agent_ids},
+                                                                   {"topics", &in.topics}};
     for (const auto& [key, slot] : arrays) {
-        const bool strings = std::string_view(key) == "agentIds" || std::string_view(key) == "topics";
+        const bool strings =
+            std::string_view(key) == "agentIds" || std::string_view(key) == "topics";
         auto v = array_member(body, key, strings);
         if (!v) return std::unexpected(v.error());
         *slot = *v;
@@ -56,8 +60,10 @@ json with_agents(const Deps& d, json p) {
     for (const auto& id : p.value("agentIds", json::array())) {
         auto a = d.agents.agents.get(id.get<std::string>());
         if (a && *a) {
-            agents.push_back({{"id", (**a)["id"]}, {"name", (**a)["name"]},
-                              {"engineType", (**a)["engineType"]}, {"status", (**a)["status"]}});
+            agents.push_back({{"id", (**a)["id"]},
+                              {"name", (**a)["name"]},
+                              {"engineType", (**a)["engineType"]},
+                              {"status", (**a)["status"]}});
         }
     }
     p["agents"] = agents;
@@ -76,7 +82,8 @@ std::optional<pipelines::GraphProblem> node_failure(const json& p) {
 // drawing (the deploy sends edges without ids), from the ends and the place among the edges.
 std::string edge_id(const json& e, std::size_t index) {
     if (auto own = str_member(e, "id"); !own.empty()) return own;
-    return "edge-" + str_member(e, "source") + "-" + str_member(e, "target") + "-" + std::to_string(index);
+    return "edge-" + str_member(e, "source") + "-" + str_member(e, "target") + "-" +
+           std::to_string(index);
 }
 
 // The metrics of a pipeline, as the poll answers them and the live channel pushes them.
@@ -86,7 +93,8 @@ json metrics_of(const json& p) {
     std::size_t index = 0;
     for (const auto& e : p.value("edges", json::array())) {
         if (!e.is_object()) continue;
-        edges[edge_id(e, index++)] = {{"eventRate", 0}, {"status", "idle"}, {"lastEventAt", nullptr}};
+        edges[edge_id(e, index++)] = {
+            {"eventRate", 0}, {"status", "idle"}, {"lastEventAt", nullptr}};
     }
     const auto failure = node_failure(p);
     auto nodes = json::object();
@@ -94,8 +102,11 @@ json metrics_of(const json& p) {
         if (!n.contains("id") || !n["id"].is_string()) continue;
         const auto id = n["id"].get<std::string>();
         const bool failed_here = failure && failure->node_id == id;
-        nodes[id] = {{"pvscStatus", nullptr}, {"eventRate", 0},
-                     {"status", failed_here ? "error" : running ? "running" : "stopped"},
+        nodes[id] = {{"pvscStatus", nullptr},
+                     {"eventRate", 0},
+                     {"status", failed_here ? "error"
+                                : running   ? "running"
+                                            : "stopped"},
                      {"errorMessage", failed_here ? json(failure->reason) : json()}};
     }
     return {{"edges", edges}, {"nodes", nodes}};
@@ -103,7 +114,9 @@ json metrics_of(const json& p) {
 
 void publish_metrics(const Deps& d, const json& p) {
     auto m = metrics_of(p);
-    d.bus.publish("events", {{"pipelineId", p["id"]}, {"edgeMetrics", m["edges"]}, {"nodeMetrics", m["nodes"]}});
+    d.bus.publish(
+        "events",
+        {{"pipelineId", p["id"]}, {"edgeMetrics", m["edges"]}, {"nodeMetrics", m["nodes"]}});
 }
 
 Response list(const Deps& d, const Request& req) {
@@ -127,8 +140,9 @@ Response create(const Deps& d, const Request& req) {
     if (!in) return Response::error(400, in.error());
     std::optional<DrawingAgents> drawn;
     if (in->nodes) {
-        auto bound = bind_pipeline_agents(d.agents, *in->nodes, in->agent_ids.value_or(json::array()),
-                                          json::object(), req.user->org_id);
+        auto bound =
+            bind_pipeline_agents(d.agents, *in->nodes, in->agent_ids.value_or(json::array()),
+                                 json::object(), req.user->org_id);
         if (!bound) return http::storage_failure(bound.error());
         drawn = *bound;
         in->agent_ids = drawn->agent_ids;
@@ -166,18 +180,24 @@ Response answer_change(const Deps& d, const Outcome<json>& change);
 // A graph sent with an update is the canvas's deploy over a stored pipeline: it is refused while
 // the pipeline is between states, and its agent boxes become server agents. Answers the boxes'
 // bindings to store with the update (null when no nodes were sent).
-std::expected<json, Response> prepare_graph(const Deps& d, const Request& req, store::PipelineInput& in) {
+std::expected<json, Response> prepare_graph(const Deps& d, const Request& req,
+                                            store::PipelineInput& in) {
     auto current = d.pipelines.get(req.params.at("id"));
-    if (!current) return std::unexpected(http::storage_failure("Could not read the pipeline", current.error()));
+    if (!current)
+        return std::unexpected(
+            http::storage_failure("Could not read the pipeline", current.error()));
     if (!*current) return std::unexpected(Response::error(404, "Pipeline not found"));
     const auto state = (**current).value("lifecycleState", "");
     if (state == "deploying" || state == "stopping") {
-        return std::unexpected(Response::error(409, "The pipeline is " + state + "; wait until it settles"));
+        return std::unexpected(
+            Response::error(409, "The pipeline is " + state + "; wait until it settles"));
     }
     if (!in.nodes) return json();
     const auto listed = in.agent_ids.value_or((**current).value("agentIds", json::array()));
     auto previous = d.pipelines.agent_bindings(req.params.at("id"));
-    if (!previous) return std::unexpected(http::storage_failure("Could not read the pipeline", previous.error()));
+    if (!previous)
+        return std::unexpected(
+            http::storage_failure("Could not read the pipeline", previous.error()));
     auto drawn = bind_pipeline_agents(d.agents, *in.nodes, listed, *previous, req.user->org_id);
     if (!drawn) return std::unexpected(http::storage_failure(drawn.error()));
     in.agent_ids = drawn->agent_ids;
@@ -217,14 +237,16 @@ Response remove(const Deps& d, const Request& req) {
 }
 
 Response answer_change(const Deps& d, const Outcome<json>& change) {
-    if (!change) return http::fault_response(change.error(), "Could not change the pipeline's state");
+    if (!change)
+        return http::fault_response(change.error(), "Could not change the pipeline's state");
     publish_metrics(d, *change);
     return Response::json(200, with_agents(d, *change));
 }
 
 std::optional<std::int64_t> version_param(const Request& req) {
     const auto& text = req.params.at("version");
-    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos) {
+    if (text.empty() || text.size() > 9 ||
+        text.find_first_not_of("0123456789") != std::string::npos) {
         return std::nullopt;
     }
     return std::stoll(text);
@@ -261,18 +283,21 @@ Response graph(const Deps& d) {
     auto edges = json::array();
     for (const auto& p : *all) {
         for (const auto& n : p["nodes"]) {
-            if (n.contains("id") && n["id"].is_string()) nodes.push_back({{"id", n["id"]}, {"type", n.value("type", "agent")}});
+            if (n.contains("id") && n["id"].is_string())
+                nodes.push_back({{"id", n["id"]}, {"type", n.value("type", "agent")}});
         }
         // The canvas falls back to these edges for a pipeline stored without nodes.
         for (const auto& e : p["edges"]) {
             if (!e.is_object() || !e.contains("source") || !e.contains("target")) continue;
-            edges.push_back({{"source", e["source"]}, {"target", e["target"]}, {"topic", e.value("topic", json())}});
+            edges.push_back({{"source", e["source"]},
+                             {"target", e["target"]},
+                             {"topic", e.value("topic", json())}});
         }
     }
     return Response::json(200, {{"nodes", nodes}, {"edges", edges}});
 }
 
-}  // namespace
+} // namespace
 
 void add_pipelines_routes(http::Router& r, const PipelinesDeps& d) {
     const std::string base = "/api/orvex/pipelines";
@@ -298,4 +323,4 @@ void add_pipelines_routes(http::Router& r, const PipelinesDeps& d) {
     r.add("GET", "/api/orvex/graph", Access::User, [d](Request&) { return graph(d); });
 }
 
-}  // namespace orvex
+} // namespace orvex

@@ -12,12 +12,12 @@ namespace orvex {
 struct PipelinesDeps {
     store::PipelinesRepo& pipelines;
     store::DraftsRepo& drafts;
-    PipelineAgents agents;  // the drawing's agent boxes become server agents
-    live::EventBus& bus;    // lifecycle changes are pushed to live clients as metrics
+    PipelineAgents agents; // the drawing's agent boxes become server agents
+    live::EventBus& bus;   // lifecycle changes are pushed to live clients as metrics
 };
 
 void add_pipelines_routes(http::Router& router, const PipelinesDeps& deps);
 // The draft and the YAML files.
 void add_pipeline_files_routes(http::Router& router, const PipelinesDeps& deps);
 
-}  // namespace orvex
+} // namespace orvex

@@ -22,18 +22,21 @@ constexpr std::size_t kMaxNodes = 200000;
 bool plain_key(const std::string& k) {
     auto word_char = [](unsigned char c) { return std::isalnum(c) || c == '_'; };
     if (k.empty() || std::isdigit(static_cast<unsigned char>(k.front())) ||
-        !std::all_of(k.begin(), k.end(), [&](char c) { return word_char(static_cast<unsigned char>(c)); })) {
+        !std::all_of(k.begin(), k.end(),
+                     [&](char c) { return word_char(static_cast<unsigned char>(c)); })) {
         return false;
     }
     static constexpr std::array<std::string_view, 9> reserved{"true", "false", "null", "yes", "no",
                                                               "on",   "off",   "y",    "n"};
     std::string low(k);
-    for (auto& c : low) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (auto& c : low)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return std::find(reserved.begin(), reserved.end(), low) == reserved.end();
 }
 
 std::size_t digits_from(std::string_view t, std::size_t i) {
-    while (i < t.size() && std::isdigit(static_cast<unsigned char>(t[i]))) ++i;
+    while (i < t.size() && std::isdigit(static_cast<unsigned char>(t[i])))
+        ++i;
     return i;
 }
 
@@ -43,7 +46,7 @@ bool number_text(std::string_view t) {
     const std::size_t whole_end = digits_from(t, i);
     std::size_t end = whole_end;
     if (end < t.size() && t[end] == '.') end = digits_from(t, end + 1);
-    if (whole_end == i && end <= i + 1) return false;  // no digit before or after the point
+    if (whole_end == i && end <= i + 1) return false; // no digit before or after the point
     if (end < t.size() && (t[end] == 'e' || t[end] == 'E')) {
         std::size_t e = end + 1;
         if (e < t.size() && (t[e] == '-' || t[e] == '+')) ++e;
@@ -57,7 +60,10 @@ bool number_text(std::string_view t) {
 void emit(YAML::Emitter& out, const json& v) {
     switch (v.type()) {
     case json::value_t::object:
-        if (v.empty()) { out << YAML::Flow << YAML::BeginMap << YAML::EndMap; return; }
+        if (v.empty()) {
+            out << YAML::Flow << YAML::BeginMap << YAML::EndMap;
+            return;
+        }
         out << YAML::BeginMap;
         for (const auto& [k, item] : v.items()) {
             out << YAML::Key;
@@ -68,15 +74,27 @@ void emit(YAML::Emitter& out, const json& v) {
         out << YAML::EndMap;
         return;
     case json::value_t::array:
-        if (v.empty()) { out << YAML::Flow << YAML::BeginSeq << YAML::EndSeq; return; }
+        if (v.empty()) {
+            out << YAML::Flow << YAML::BeginSeq << YAML::EndSeq;
+            return;
+        }
         out << YAML::BeginSeq;
-        for (const auto& item : v) emit(out, item);
+        for (const auto& item : v)
+            emit(out, item);
         out << YAML::EndSeq;
         return;
-    case json::value_t::string: out << YAML::DoubleQuoted << v.get<std::string>(); return;
-    case json::value_t::boolean: out << v.get<bool>(); return;
-    case json::value_t::null: out << YAML::Null; return;
-    default: out << v.dump(); return;  // numbers: JSON's shortest exact form is valid YAML
+    case json::value_t::string:
+        out << YAML::DoubleQuoted << v.get<std::string>();
+        return;
+    case json::value_t::boolean:
+        out << v.get<bool>();
+        return;
+    case json::value_t::null:
+        out << YAML::Null;
+        return;
+    default:
+        out << v.dump();
+        return; // numbers: JSON's shortest exact form is valid YAML
     }
 }
 
@@ -85,8 +103,9 @@ struct Reader {
 
     std::expected<json, std::string> scalar(const YAML::Node& n) const {
         const auto& text = n.Scalar();
-        if (n.Tag() != "?") return json(text);  // quoted or explicitly tagged: a text
-        if (text.empty() || text == "~" || text == "null" || text == "Null" || text == "NULL") return json();
+        if (n.Tag() != "?") return json(text); // quoted or explicitly tagged: a text
+        if (text.empty() || text == "~" || text == "null" || text == "Null" || text == "NULL")
+            return json();
         if (text == "true" || text == "True" || text == "TRUE") return json(true);
         if (text == "false" || text == "False" || text == "FALSE") return json(false);
         if (number_text(text)) {
@@ -100,8 +119,10 @@ struct Reader {
         if (++seen > kMaxNodes) return std::unexpected("YAML document has too many values");
         if (depth > kMaxDepth) return std::unexpected("YAML document is nested too deeply");
         switch (n.Type()) {
-        case YAML::NodeType::Null: return json();
-        case YAML::NodeType::Scalar: return scalar(n);
+        case YAML::NodeType::Null:
+            return json();
+        case YAML::NodeType::Scalar:
+            return scalar(n);
         case YAML::NodeType::Sequence: {
             auto arr = json::array();
             for (const auto& item : n) {
@@ -114,19 +135,21 @@ struct Reader {
         case YAML::NodeType::Map: {
             auto obj = json::object();
             for (const auto& kv : n) {
-                if (!kv.first.IsScalar()) return std::unexpected("YAML mapping keys must be plain texts");
+                if (!kv.first.IsScalar())
+                    return std::unexpected("YAML mapping keys must be plain texts");
                 auto v = read(kv.second, depth + 1);
                 if (!v) return v;
                 obj[kv.first.Scalar()] = std::move(*v);
             }
             return obj;
         }
-        default: return std::unexpected("YAML document holds an undefined value");
+        default:
+            return std::unexpected("YAML document holds an undefined value");
         }
     }
 };
 
-}  // namespace
+} // namespace
 
 std::string to_yaml(const json& doc) {
     YAML::Emitter out;
@@ -149,4 +172,4 @@ std::expected<json, std::string> from_yaml(std::string_view text) {
     }
 }
 
-}  // namespace orvex::yaml
+} // namespace orvex::yaml

@@ -122,7 +122,7 @@ json build_packs() {
     return packs;
 }
 
-}  // namespace
+} // namespace
 
 const json& catalog_plugins() {
     static const json plugins = json::parse(kPlugins);
@@ -150,8 +150,9 @@ std::optional<json> find_pack(const std::string& pack_id) {
 
 bool valid_id(const std::string& id) {
     if (id.empty() || id.size() > 100 || id.front() == '.' || id.front() == '-') return false;
-    return id.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789._-") ==
+    return id.find_first_not_of(
+               "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789._-") ==
            std::string::npos;
 }
 
-}  // namespace orvex::plugins
+} // namespace orvex::plugins

@@ -22,4 +22,4 @@ std::optional<nlohmann::json> find_pack(const std::string& pack_id);
 // Plugin and pack ids as they may appear in a path: letters, digits, ".", "_", "-".
 bool valid_id(const std::string& id);
 
-}  // namespace orvex::plugins
+} // namespace orvex::plugins

@@ -21,7 +21,10 @@ using nlohmann::json;
 bool tcp_connects(const Endpoint& ep, std::chrono::milliseconds timeout, std::string& why) {
     const bool v6 = ep.host == "::1";
     const int fd = ::socket(v6 ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (fd < 0) { why = std::strerror(errno); return false; }
+    if (fd < 0) {
+        why = std::strerror(errno);
+        return false;
+    }
     sockaddr_storage addr{};
     socklen_t len = 0;
     if (v6) {
@@ -41,7 +44,11 @@ bool tcp_connects(const Endpoint& ep, std::chrono::milliseconds timeout, std::st
     if (rc != 0 && errno == EINPROGRESS) {
         pollfd p{fd, POLLOUT, 0};
         rc = ::poll(&p, 1, static_cast<int>(timeout.count()));
-        if (rc == 0) { ::close(fd); why = "timed out"; return false; }
+        if (rc == 0) {
+            ::close(fd);
+            why = "timed out";
+            return false;
+        }
         int err = 0;
         socklen_t el = sizeof(err);
         ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &el);
@@ -57,13 +64,14 @@ std::string address_field(const json& fields) {
     for (const auto& f : fields) {
         const auto key = f.value("key", "");
         std::string lower;
-        for (char c : key) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        for (char c : key)
+            lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         if (lower.find("url") != std::string::npos) return key;
     }
     return {};
 }
 
-}  // namespace
+} // namespace
 
 bool is_loopback(const std::string& host) {
     if (host == "localhost" || host == "::1") return true;
@@ -75,7 +83,7 @@ namespace {
 
 struct Authority {
     std::string host;
-    std::string port;  // empty when not given
+    std::string port; // empty when not given
 };
 
 // What may follow the authority: nothing, or a path, query or fragment on one line.
@@ -108,27 +116,31 @@ std::optional<Authority> authority(std::string_view a) {
     return host_port(a.substr(0, end), a.substr(end));
 }
 
-}  // namespace
+} // namespace
 
 // scheme "://" [userinfo "@"] host [":" port] [path], read by hand: a pattern engine recurses
 // per character and a long URL would exhaust the stack.
 std::optional<Endpoint> parse_endpoint(const std::string& url) {
     const std::string_view u(url);
     if (u.empty() || !std::isalpha(static_cast<unsigned char>(u.front()))) return std::nullopt;
-    const auto scheme_end = u.find_first_not_of(
-        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789+.-");
-    if (scheme_end == std::string_view::npos || u.substr(scheme_end, 3) != "://") return std::nullopt;
+    const auto scheme_end =
+        u.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789+.-");
+    if (scheme_end == std::string_view::npos || u.substr(scheme_end, 3) != "://")
+        return std::nullopt;
     const auto after = u.substr(scheme_end + 3);
     std::optional<Authority> found;
-    if (const auto at = after.find_first_of("@/"); at != std::string_view::npos && after[at] == '@') {
+    if (const auto at = after.find_first_of("@/");
+        at != std::string_view::npos && after[at] == '@') {
         found = authority(after.substr(at + 1));
     }
     if (!found) found = authority(after);
     if (!found) return std::nullopt;
-    static const std::map<std::string, int> defaults{
-        {"http", 80}, {"https", 443}, {"ws", 80}, {"wss", 443}, {"postgres", 5432}, {"postgresql", 5432}};
+    static const std::map<std::string, int> defaults{{"http", 80},       {"https", 443},
+                                                     {"ws", 80},         {"wss", 443},
+                                                     {"postgres", 5432}, {"postgresql", 5432}};
     std::string scheme(u.substr(0, scheme_end));
-    for (auto& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (auto& c : scheme)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     Endpoint ep;
     ep.host = found->host;
     if (ep.host.front() == '[') ep.host = ep.host.substr(1, ep.host.size() - 2);
@@ -147,19 +159,22 @@ std::string field_problem(const json& field, const std::string& value) {
     const auto pattern = field.value("pattern", "");
     if (pattern.empty()) return "";
     const auto compiled = TextPattern::compile(pattern);
-    if (!compiled) return "";  // a pattern we cannot read is not the user's fault
-    if (!compiled->found_in(value)) return field.value("errorMessage", label + " format looks wrong");
+    if (!compiled) return ""; // a pattern we cannot read is not the user's fault
+    if (!compiled->found_in(value))
+        return field.value("errorMessage", label + " format looks wrong");
     return "";
 }
 
-CheckResult check_connection(const json& fields, const json& values, std::chrono::milliseconds timeout) {
+CheckResult check_connection(const json& fields, const json& values,
+                             std::chrono::milliseconds timeout) {
     for (const auto& f : fields) {
         const auto v = values.value(f.value("key", ""), "");
         if (auto p = field_problem(f, v); !p.empty()) return {false, p};
     }
     const auto key = address_field(fields);
     if (key.empty()) {
-        return {true, "All required settings are present; this plugin has no service address to contact"};
+        return {true,
+                "All required settings are present; this plugin has no service address to contact"};
     }
     const auto url = values.value(key, "");
     if (url.empty()) return {true, "All required settings are present; no service address is set"};
@@ -167,11 +182,13 @@ CheckResult check_connection(const json& fields, const json& values, std::chrono
     if (!ep) return {false, "The service address is not a valid URL with a host"};
     const auto where = ep->host + ":" + std::to_string(ep->port);
     if (!is_loopback(ep->host)) {
-        return {false, "Not contacted: only loopback addresses are reachable from this server (" + where + ")"};
+        return {false, "Not contacted: only loopback addresses are reachable from this server (" +
+                           where + ")"};
     }
     std::string why;
-    if (!tcp_connects(*ep, timeout, why)) return {false, "Could not connect to " + where + ": " + why};
+    if (!tcp_connects(*ep, timeout, why))
+        return {false, "Could not connect to " + where + ": " + why};
     return {true, "Connected to " + where};
 }
 
-}  // namespace orvex::plugins
+} // namespace orvex::plugins

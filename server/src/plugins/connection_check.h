@@ -12,7 +12,7 @@ namespace orvex::plugins {
 
 struct CheckResult {
     bool success = false;
-    std::string message;  // what was checked, in words
+    std::string message; // what was checked, in words
 };
 
 // `fields` is the plugin's configFields, `values` the settings in clear (never logged).
@@ -30,4 +30,4 @@ struct Endpoint {
 std::optional<Endpoint> parse_endpoint(const std::string& url);
 bool is_loopback(const std::string& host);
 
-}  // namespace orvex::plugins
+} // namespace orvex::plugins

@@ -14,4 +14,4 @@ std::optional<nlohmann::json> playbook_for(const std::string& plugin_id);
 // Environment-style names under which the captured settings are kept, e.g. GITHUB_ISSUES_TOKEN.
 std::string vault_name(const std::string& plugin_id, const std::string& key);
 
-}  // namespace orvex::plugins
+} // namespace orvex::plugins

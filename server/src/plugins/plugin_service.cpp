@@ -31,9 +31,11 @@ std::optional<std::string> as_text(const json& v) {
     return std::nullopt;
 }
 
-}  // namespace
+} // namespace
 
-bool is_secret(const json& field) { return field.value("type", "") == "password"; }
+bool is_secret(const json& field) {
+    return field.value("type", "") == "password";
+}
 
 json PluginService::clear_values(const store::InstalledPlugin& p) {
     json out = json::object();
@@ -41,9 +43,12 @@ json PluginService::clear_values(const store::InstalledPlugin& p) {
         const auto key = f.value("key", "");
         const auto stored = p.config.value(key, "");
         if (stored.empty()) continue;
-        if (!is_secret(f)) { out[key] = stored; continue; }
+        if (!is_secret(f)) {
+            out[key] = stored;
+            continue;
+        }
         auto opened = keys_.open(stored);
-        if (opened) out[key] = *opened;  // an unreadable secret counts as not set
+        if (opened) out[key] = *opened; // an unreadable secret counts as not set
     }
     return out;
 }
@@ -54,7 +59,8 @@ json PluginService::entry(const store::InstalledPlugin& p) {
     const auto fields = p.record.value("configFields", json::array());
     const bool needs = required_missing(fields, clear_values(p));
     auto names = json::array();
-    for (const auto& t : p.record.value("tools", json::array())) names.push_back(t.value("name", ""));
+    for (const auto& t : p.record.value("tools", json::array()))
+        names.push_back(t.value("name", ""));
     e["tools"] = names;
     e["toolsDetailed"] = p.record.value("tools", json::array());
     e["toolCount"] = names.size();
@@ -68,10 +74,13 @@ json PluginService::entry(const store::InstalledPlugin& p) {
 }
 
 Outcome<store::InstalledPlugin> PluginService::installed(const std::string& id) {
-    if (!valid_id(id)) return std::unexpected(Fault{Fault::Kind::invalid, "Plugin id may hold only letters, digits, '.', '_' and '-'"});
+    if (!valid_id(id))
+        return std::unexpected(Fault{Fault::Kind::invalid,
+                                     "Plugin id may hold only letters, digits, '.', '_' and '-'"});
     auto p = repo_.get(id);
     if (!p) return std::unexpected(kStoreFailure);
-    if (!*p) return std::unexpected(Fault{Fault::Kind::not_found, "Plugin " + id + " is not installed"});
+    if (!*p)
+        return std::unexpected(Fault{Fault::Kind::not_found, "Plugin " + id + " is not installed"});
     return **p;
 }
 
@@ -79,10 +88,12 @@ Outcome<json> PluginService::list() {
     auto all = repo_.list();
     if (!all) return std::unexpected(kStoreFailure);
     auto installed_list = json::array();
-    for (const auto& p : *all) installed_list.push_back(entry(p));
+    for (const auto& p : *all)
+        installed_list.push_back(entry(p));
     auto available = json::array();
     for (const auto& c : catalog_plugins()) {
-        const bool have = std::any_of(all->begin(), all->end(), [&](const auto& p) { return c["pluginId"] == p.plugin_id; });
+        const bool have = std::any_of(all->begin(), all->end(),
+                                      [&](const auto& p) { return c["pluginId"] == p.plugin_id; });
         if (!have) available.push_back(c);
     }
     return json{{"installed", installed_list}, {"available", available}};
@@ -113,15 +124,24 @@ Outcome<json> PluginService::merged(const store::InstalledPlugin& p, const json&
     json out = clear_values(p);
     for (const auto& [key, value] : values.items()) {
         if (key == "pluginId") continue;
-        auto field = std::find_if(fields.begin(), fields.end(), [&](const json& f) { return f.value("key", "") == key; });
-        if (field == fields.end()) return std::unexpected(Fault{Fault::Kind::invalid, "Plugin " + p.plugin_id + " has no setting \"" + key + "\""});
+        auto field = std::find_if(fields.begin(), fields.end(),
+                                  [&](const json& f) { return f.value("key", "") == key; });
+        if (field == fields.end())
+            return std::unexpected(Fault{
+                Fault::Kind::invalid, "Plugin " + p.plugin_id + " has no setting \"" + key + "\""});
         auto text = as_text(value);
-        if (!text) return std::unexpected(Fault{Fault::Kind::invalid, "Setting \"" + key + "\" must be a text"});
+        if (!text)
+            return std::unexpected(
+                Fault{Fault::Kind::invalid, "Setting \"" + key + "\" must be a text"});
         if (is_secret(*field) && (text->empty() || *text == kMask)) continue;
         if (!text->empty()) {
-            if (auto problem = field_problem(*field, *text); !problem.empty()) return std::unexpected(Fault{Fault::Kind::invalid, problem});
+            if (auto problem = field_problem(*field, *text); !problem.empty())
+                return std::unexpected(Fault{Fault::Kind::invalid, problem});
         }
-        if (text->empty()) out.erase(key); else out[key] = *text;
+        if (text->empty())
+            out.erase(key);
+        else
+            out[key] = *text;
     }
     return out;
 }
@@ -140,16 +160,21 @@ Outcome<void> PluginService::apply(const store::InstalledPlugin& p, const json& 
     if (!repo_.set_config(p.plugin_id, sealed)) return std::unexpected(kStoreFailure);
     // A changed configuration is checked at once, as a real tool server connection would be.
     const auto result = check_connection(fields, *clear);
-    if (!repo_.set_test(p.plugin_id, result.success, result.message)) return std::unexpected(kStoreFailure);
+    if (!repo_.set_test(p.plugin_id, result.success, result.message))
+        return std::unexpected(kStoreFailure);
     spdlog::info("plugin {} configured ({} settings stored), check {}", p.plugin_id, sealed.size(),
                  result.success ? "passed" : "failed");
     return {};
 }
 
 Outcome<json> PluginService::install(const std::string& id, const json& values) {
-    if (!valid_id(id)) return std::unexpected(Fault{Fault::Kind::invalid, "Plugin id may hold only letters, digits, '.', '_' and '-'"});
+    if (!valid_id(id))
+        return std::unexpected(Fault{Fault::Kind::invalid,
+                                     "Plugin id may hold only letters, digits, '.', '_' and '-'"});
     auto record = find_plugin(id);
-    if (!record) return std::unexpected(Fault{Fault::Kind::not_found, "No plugin " + id + " in the catalog"});
+    if (!record)
+        return std::unexpected(
+            Fault{Fault::Kind::not_found, "No plugin " + id + " in the catalog"});
     if (!repo_.install(id, *record)) return std::unexpected(kStoreFailure);
     return configure(id, values);
 }
@@ -164,10 +189,13 @@ Outcome<json> PluginService::configure(const std::string& id, const json& values
 }
 
 Outcome<bool> PluginService::remove(const std::string& id) {
-    if (!valid_id(id)) return std::unexpected(Fault{Fault::Kind::invalid, "Plugin id may hold only letters, digits, '.', '_' and '-'"});
+    if (!valid_id(id))
+        return std::unexpected(Fault{Fault::Kind::invalid,
+                                     "Plugin id may hold only letters, digits, '.', '_' and '-'"});
     auto n = repo_.remove(id);
     if (!n) return std::unexpected(kStoreFailure);
-    if (!*n) return std::unexpected(Fault{Fault::Kind::not_found, "Plugin " + id + " is not installed"});
+    if (!*n)
+        return std::unexpected(Fault{Fault::Kind::not_found, "Plugin " + id + " is not installed"});
     return true;
 }
 
@@ -175,7 +203,8 @@ Outcome<bool> PluginService::clear_config(const std::string& id) {
     auto p = installed(id);
     if (!p) return std::unexpected(p.error());
     if (!repo_.set_config(id, json::object())) return std::unexpected(kStoreFailure);
-    const auto result = check_connection(p->record.value("configFields", json::array()), json::object());
+    const auto result =
+        check_connection(p->record.value("configFields", json::array()), json::object());
     if (!repo_.set_test(id, result.success, result.message)) return std::unexpected(kStoreFailure);
     return true;
 }
@@ -184,13 +213,19 @@ Outcome<json> PluginService::test(const std::string& id, const json& values) {
     auto p = installed(id);
     if (!p) return std::unexpected(p.error());
     auto clear = merged(*p, values);
-    if (!clear) return json{{"success", false}, {"message", clear.error().message}, {"error", clear.error().message}};
+    if (!clear)
+        return json{{"success", false},
+                    {"message", clear.error().message},
+                    {"error", clear.error().message}};
     const auto fields = p->record.value("configFields", json::array());
     const auto result = check_connection(fields, *clear);
     bool overlay = false;
-    for (const auto& [key, value] : values.items()) overlay = overlay || key != "pluginId";
-    if (!overlay && !repo_.set_test(id, result.success, result.message)) return std::unexpected(kStoreFailure);
-    return json{{"success", result.success}, {"message", result.message},
+    for (const auto& [key, value] : values.items())
+        overlay = overlay || key != "pluginId";
+    if (!overlay && !repo_.set_test(id, result.success, result.message))
+        return std::unexpected(kStoreFailure);
+    return json{{"success", result.success},
+                {"message", result.message},
                 {"error", result.success ? json() : json(result.message)},
                 {"toolCount", p->record.value("tools", json::array()).size()}};
 }
@@ -222,4 +257,4 @@ json PluginService::install_for_pack(const std::string& id) {
     return row;
 }
 
-}  // namespace orvex::plugins
+} // namespace orvex::plugins

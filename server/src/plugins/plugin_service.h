@@ -51,4 +51,4 @@ private:
 
 bool is_secret(const nlohmann::json& field);
 
-}  // namespace orvex::plugins
+} // namespace orvex::plugins

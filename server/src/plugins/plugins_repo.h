@@ -13,8 +13,8 @@ namespace orvex::store {
 
 struct InstalledPlugin {
     std::string plugin_id;
-    nlohmann::json record;   // descriptive members, tools, configFields
-    nlohmann::json config;   // key -> text; secret fields hold sealed text
+    nlohmann::json record; // descriptive members, tools, configFields
+    nlohmann::json config; // key -> text; secret fields hold sealed text
     std::optional<bool> last_test_ok;
     std::string last_error;
     std::string installed_at;
@@ -23,7 +23,7 @@ struct InstalledPlugin {
 class PluginsRepo {
 public:
     explicit PluginsRepo(Db& db) : db_(db) {}
-    Result<std::vector<InstalledPlugin>> list();  // in install order
+    Result<std::vector<InstalledPlugin>> list(); // in install order
     Result<std::optional<InstalledPlugin>> get(const std::string& plugin_id);
     // Inserts the record unless the plugin is installed already; true when it was inserted.
     Result<bool> install(const std::string& plugin_id, const nlohmann::json& record);
@@ -35,4 +35,4 @@ private:
     Db& db_;
 };
 
-}  // namespace orvex::store
+} // namespace orvex::store

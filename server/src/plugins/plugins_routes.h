@@ -8,4 +8,4 @@ namespace orvex {
 
 void add_plugins_routes(http::Router& router, plugins::PluginService& plugin_service);
 
-}  // namespace orvex
+} // namespace orvex

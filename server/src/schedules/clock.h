@@ -27,4 +27,4 @@ private:
     std::atomic<std::int64_t> now_;
 };
 
-}  // namespace orvex::schedules
+} // namespace orvex::schedules

@@ -14,7 +14,7 @@ struct Field {
     const char* name;
     int lo;
     int hi;
-    const char* const* names;  // names[i] stands for lo + i when names_base is 0
+    const char* const* names; // names[i] stands for lo + i when names_base is 0
     int names_count;
     int names_base;
 };
@@ -34,7 +34,8 @@ std::optional<int> read_value(std::string_view s, const Field& f) {
     if (s.empty()) return std::nullopt;
     if (std::isalpha(static_cast<unsigned char>(s.front()))) {
         std::string upper(s);
-        std::ranges::transform(upper, upper.begin(), [](unsigned char c) { return std::toupper(c); });
+        std::ranges::transform(upper, upper.begin(),
+                               [](unsigned char c) { return std::toupper(c); });
         for (int i = 0; i < f.names_count; ++i) {
             if (upper == f.names[i]) return f.names_base + i;
         }
@@ -58,8 +59,12 @@ std::vector<std::string_view> split(std::string_view s, char sep) {
 }
 
 // One list item: "*", "v", "a-b", each optionally "/step".
-std::expected<void, std::string> add_item(std::string_view item, const Field& f, std::vector<int>& out) {
-    const auto bad = [&] { return std::unexpected("invalid " + std::string(f.name) + " field \"" + std::string(item) + "\""); };
+std::expected<void, std::string> add_item(std::string_view item, const Field& f,
+                                          std::vector<int>& out) {
+    const auto bad = [&] {
+        return std::unexpected("invalid " + std::string(f.name) + " field \"" + std::string(item) +
+                               "\"");
+    };
     int step = 1;
     auto slash = item.find('/');
     auto range = item.substr(0, slash);
@@ -83,7 +88,8 @@ std::expected<void, std::string> add_item(std::string_view item, const Field& f,
         }
     }
     if (lo < f.lo || hi > f.hi || lo > hi) return bad();
-    for (int v = lo; v <= hi; v += step) out.push_back(v);
+    for (int v = lo; v <= hi; v += step)
+        out.push_back(v);
     return {};
 }
 
@@ -95,9 +101,11 @@ std::expected<std::vector<int>, std::string> parse_field(std::string_view text, 
     return values;
 }
 
-bool unrestricted(std::string_view field) { return field.starts_with('*') || field.starts_with('?'); }
+bool unrestricted(std::string_view field) {
+    return field.starts_with('*') || field.starts_with('?');
+}
 
-}  // namespace
+} // namespace
 
 bool CronSpec::matches_day(unsigned day, unsigned month, unsigned weekday) const {
     if (!months.test(month)) return false;
@@ -111,13 +119,16 @@ std::expected<CronSpec, std::string> parse_cron(std::string_view text) {
     std::vector<std::string_view> parts;
     std::size_t i = 0;
     while (i < text.size()) {
-        while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+        while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
+            ++i;
         auto start = i;
-        while (i < text.size() && !std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+        while (i < text.size() && !std::isspace(static_cast<unsigned char>(text[i])))
+            ++i;
         if (i > start) parts.push_back(text.substr(start, i - start));
     }
     if (parts.size() != 5) {
-        return std::unexpected("Cron expression must have 5 fields (minute hour day month weekday)");
+        return std::unexpected(
+            "Cron expression must have 5 fields (minute hour day month weekday)");
     }
     CronSpec spec;
     for (std::size_t k = 0; k < 5; ++k) {
@@ -125,11 +136,21 @@ std::expected<CronSpec, std::string> parse_cron(std::string_view text) {
         if (!values) return std::unexpected("Cron expression has an " + values.error());
         for (int v : *values) {
             switch (k) {
-                case 0: spec.minutes.set(static_cast<std::size_t>(v)); break;
-                case 1: spec.hours.set(static_cast<std::size_t>(v)); break;
-                case 2: spec.days.set(static_cast<std::size_t>(v)); break;
-                case 3: spec.months.set(static_cast<std::size_t>(v)); break;
-                default: spec.weekdays.set(static_cast<std::size_t>(v % 7)); break;
+            case 0:
+                spec.minutes.set(static_cast<std::size_t>(v));
+                break;
+            case 1:
+                spec.hours.set(static_cast<std::size_t>(v));
+                break;
+            case 2:
+                spec.days.set(static_cast<std::size_t>(v));
+                break;
+            case 3:
+                spec.months.set(static_cast<std::size_t>(v));
+                break;
+            default:
+                spec.weekdays.set(static_cast<std::size_t>(v % 7));
+                break;
             }
         }
     }
@@ -139,4 +160,4 @@ std::expected<CronSpec, std::string> parse_cron(std::string_view text) {
     return spec;
 }
 
-}  // namespace orvex::schedules
+} // namespace orvex::schedules

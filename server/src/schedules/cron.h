@@ -12,9 +12,9 @@ namespace orvex::schedules {
 struct CronSpec {
     std::bitset<60> minutes;
     std::bitset<24> hours;
-    std::bitset<32> days;      // 1..31
-    std::bitset<13> months;    // 1..12
-    std::bitset<7> weekdays;   // 0 = Sunday
+    std::bitset<32> days;    // 1..31
+    std::bitset<13> months;  // 1..12
+    std::bitset<7> weekdays; // 0 = Sunday
     // Classic rule: when both day fields are restricted, a day matches either of them. A field
     // that starts with * or ? (*/2 included) is unrestricted.
     bool days_restricted = false;
@@ -25,4 +25,4 @@ struct CronSpec {
 
 std::expected<CronSpec, std::string> parse_cron(std::string_view text);
 
-}  // namespace orvex::schedules
+} // namespace orvex::schedules

@@ -54,4 +54,4 @@ std::optional<std::int64_t> Firing::wait_hint() {
     return std::max<std::int64_t>(0, **at - clock_.now_ms());
 }
 
-}  // namespace orvex::schedules
+} // namespace orvex::schedules

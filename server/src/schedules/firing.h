@@ -20,7 +20,8 @@ std::expected<std::optional<std::int64_t>, std::string> first_run(const store::S
 
 class Firing {
 public:
-    using Publish = std::function<store::Result<void>(const store::StoredSchedule&, std::int64_t now_ms)>;
+    using Publish =
+        std::function<store::Result<void>(const store::StoredSchedule&, std::int64_t now_ms)>;
     Firing(store::SchedulesRepo& repo, const Clock& clock, Publish publish)
         : repo_(repo), clock_(clock), publish_(std::move(publish)) {}
 
@@ -31,10 +32,10 @@ public:
     const Clock& clock() const { return clock_; }
 
 private:
-    std::mutex mutex_;  // one tick at a time: the loop and the test clock may both call it
+    std::mutex mutex_; // one tick at a time: the loop and the test clock may both call it
     store::SchedulesRepo& repo_;
     const Clock& clock_;
     Publish publish_;
 };
 
-}  // namespace orvex::schedules
+} // namespace orvex::schedules

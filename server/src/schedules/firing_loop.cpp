@@ -22,17 +22,18 @@ asio::awaitable<void> firing_loop(Firing& firing) {
     for (;;) {
         if (auto fired = firing.tick(); !fired) spdlog::warn("schedules: {}", fired.error());
         const auto hint = firing.wait_hint().value_or(kMaxWaitMs);
-        timer.expires_after(std::chrono::milliseconds(std::clamp<std::int64_t>(hint, 10, kMaxWaitMs)));
+        timer.expires_after(
+            std::chrono::milliseconds(std::clamp<std::int64_t>(hint, 10, kMaxWaitMs)));
         boost::system::error_code ec;
         co_await timer.async_wait(asio::redirect_error(asio::use_awaitable, ec));
         if (ec == asio::error::operation_aborted) co_return;
     }
 }
 
-}  // namespace
+} // namespace
 
 void spawn_firing_loop(asio::io_context& io, Firing& firing) {
     asio::co_spawn(io, firing_loop(firing), asio::detached);
 }
 
-}  // namespace orvex::schedules
+} // namespace orvex::schedules

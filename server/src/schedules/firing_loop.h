@@ -9,4 +9,4 @@ namespace orvex::schedules {
 
 void spawn_firing_loop(boost::asio::io_context& io, Firing& firing);
 
-}  // namespace orvex::schedules
+} // namespace orvex::schedules

@@ -9,7 +9,8 @@ namespace orvex::schedules {
 namespace {
 
 // The event a schedule publishes: its payload, or a small record of the run.
-store::Result<void> fire(topics::Publisher& publisher, const store::StoredSchedule& s, std::int64_t now) {
+store::Result<void> fire(topics::Publisher& publisher, const store::StoredSchedule& s,
+                         std::int64_t now) {
     const auto value = s.in.payload.value_or(
         nlohmann::json{{"scheduleId", s.id}, {"scheduleName", s.in.name}, {"firedAt", now}}.dump());
     auto ev = publisher.publish(s.in.topic, s.id, value, s.in.pipeline_id, now);
@@ -17,7 +18,7 @@ store::Result<void> fire(topics::Publisher& publisher, const store::StoredSchedu
     return {};
 }
 
-}  // namespace
+} // namespace
 
 Runtime make_runtime(store::SchedulesRepo& repo, topics::Publisher& publisher) {
     Runtime rt;
@@ -30,9 +31,10 @@ Runtime make_runtime(store::SchedulesRepo& repo, topics::Publisher& publisher) {
         rt.clock = std::make_unique<SystemClock>();
     }
     rt.firing = std::make_unique<Firing>(
-        repo, *rt.clock,
-        [&publisher](const store::StoredSchedule& s, std::int64_t now) { return fire(publisher, s, now); });
+        repo, *rt.clock, [&publisher](const store::StoredSchedule& s, std::int64_t now) {
+            return fire(publisher, s, now);
+        });
     return rt;
 }
 
-}  // namespace orvex::schedules
+} // namespace orvex::schedules

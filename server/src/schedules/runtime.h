@@ -13,10 +13,10 @@ namespace orvex::schedules {
 
 struct Runtime {
     std::unique_ptr<Clock> clock;
-    ManualClock* test_clock = nullptr;  // the clock itself when it is the manual one
+    ManualClock* test_clock = nullptr; // the clock itself when it is the manual one
     std::unique_ptr<Firing> firing;
 };
 
 Runtime make_runtime(store::SchedulesRepo& repo, topics::Publisher& publisher);
 
-}  // namespace orvex::schedules
+} // namespace orvex::schedules

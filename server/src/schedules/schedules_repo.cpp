@@ -5,8 +5,12 @@
 namespace orvex::store {
 namespace {
 
-Value opt(const std::optional<std::string>& v) { return v ? Value{*v} : Value{nullptr}; }
-Value opt(const std::optional<std::int64_t>& v) { return v ? Value{*v} : Value{nullptr}; }
+Value opt(const std::optional<std::string>& v) {
+    return v ? Value{*v} : Value{nullptr};
+}
+Value opt(const std::optional<std::int64_t>& v) {
+    return v ? Value{*v} : Value{nullptr};
+}
 
 nlohmann::json nullable(const Row& r, const std::string& col, bool number) {
     if (r.is_null(col)) return nullptr;
@@ -45,9 +49,10 @@ StoredSchedule to_stored(const Row& r) {
     return s;
 }
 
-}  // namespace
+} // namespace
 
-Result<nlohmann::json> SchedulesRepo::create(const ScheduleInput& in, std::optional<std::int64_t> next_run_ms,
+Result<nlohmann::json> SchedulesRepo::create(const ScheduleInput& in,
+                                             std::optional<std::int64_t> next_run_ms,
                                              std::int64_t now_ms) {
     const auto id = new_uuid();
     auto ok = db_.exec(
@@ -65,7 +70,8 @@ Result<nlohmann::json> SchedulesRepo::list() {
     auto rows = db_.query("SELECT * FROM schedules ORDER BY created_ms, rowid");
     if (!rows) return std::unexpected(rows.error());
     auto out = nlohmann::json::array();
-    for (const auto& r : *rows) out.push_back(to_json(r));
+    for (const auto& r : *rows)
+        out.push_back(to_json(r));
     return out;
 }
 
@@ -98,31 +104,33 @@ Result<bool> SchedulesRepo::set_status(const std::string& id, const std::string&
 }
 
 Result<std::vector<StoredSchedule>> SchedulesRepo::due(std::int64_t now_ms) {
-    auto rows = db_.query(
-        "SELECT * FROM schedules WHERE status = 'active' AND next_run_ms IS NOT NULL "
-        "AND next_run_ms <= ? ORDER BY next_run_ms, rowid",
-        {now_ms});
+    auto rows =
+        db_.query("SELECT * FROM schedules WHERE status = 'active' AND next_run_ms IS NOT NULL "
+                  "AND next_run_ms <= ? ORDER BY next_run_ms, rowid",
+                  {now_ms});
     if (!rows) return std::unexpected(rows.error());
     std::vector<StoredSchedule> out;
-    for (const auto& r : *rows) out.push_back(to_stored(r));
+    for (const auto& r : *rows)
+        out.push_back(to_stored(r));
     return out;
 }
 
-Result<void> SchedulesRepo::mark_fired(const std::string& id, std::optional<std::int64_t> next_run_ms,
+Result<void> SchedulesRepo::mark_fired(const std::string& id,
+                                       std::optional<std::int64_t> next_run_ms,
                                        std::int64_t now_ms) {
-    auto n = db_.exec(
-        "UPDATE schedules SET next_run_ms = ?, last_run_ms = ?, run_count = run_count + 1 WHERE id = ?",
-        {opt(next_run_ms), now_ms, id});
+    auto n = db_.exec("UPDATE schedules SET next_run_ms = ?, last_run_ms = ?, run_count = "
+                      "run_count + 1 WHERE id = ?",
+                      {opt(next_run_ms), now_ms, id});
     if (!n) return std::unexpected(n.error());
     return {};
 }
 
 Result<std::optional<std::int64_t>> SchedulesRepo::earliest_due() {
-    auto rows = db_.query(
-        "SELECT MIN(next_run_ms) AS at FROM schedules WHERE status = 'active' AND next_run_ms IS NOT NULL");
+    auto rows = db_.query("SELECT MIN(next_run_ms) AS at FROM schedules WHERE status = 'active' "
+                          "AND next_run_ms IS NOT NULL");
     if (!rows) return std::unexpected(rows.error());
     if (rows->empty() || rows->front().is_null("at")) return std::optional<std::int64_t>{};
     return std::optional<std::int64_t>{rows->front().i64("at")};
 }
 
-}  // namespace orvex::store
+} // namespace orvex::store

@@ -19,7 +19,7 @@ struct ScheduleInput {
     std::string kind;
     std::string expression;
     std::string timezone;
-    std::optional<std::string> payload;  // JSON text
+    std::optional<std::string> payload; // JSON text
 };
 
 struct StoredSchedule {
@@ -36,7 +36,7 @@ public:
 
     Result<nlohmann::json> create(const ScheduleInput& in, std::optional<std::int64_t> next_run_ms,
                                   std::int64_t now_ms);
-    Result<nlohmann::json> list();  // oldest first
+    Result<nlohmann::json> list(); // oldest first
     Result<std::optional<nlohmann::json>> get(const std::string& id);
     Result<std::optional<StoredSchedule>> stored(const std::string& id);
     Result<bool> remove(const std::string& id);
@@ -53,4 +53,4 @@ private:
     Db& db_;
 };
 
-}  // namespace orvex::store
+} // namespace orvex::store

@@ -27,11 +27,13 @@ std::expected<std::optional<std::string>, std::string> read_payload(const json& 
     return std::optional<std::string>{text};
 }
 
-std::expected<store::ScheduleInput, std::string> read_input(const SchedulesDeps& d, const json& body) {
+std::expected<store::ScheduleInput, std::string> read_input(const SchedulesDeps& d,
+                                                            const json& body) {
     store::ScheduleInput in;
     in.name = trimmed(str_member(body, "name"));
     if (in.name.empty()) in.name = "Schedule";
-    if (in.name.size() > 200) return std::unexpected(std::string("Schedule name must be at most 200 characters"));
+    if (in.name.size() > 200)
+        return std::unexpected(std::string("Schedule name must be at most 200 characters"));
     in.topic = trimmed(str_member(body, "topic"));
     if (in.topic.empty()) return std::unexpected(std::string("Topic is required"));
     if (!store::valid_topic_name(in.topic)) {
@@ -98,11 +100,13 @@ Response remove(const SchedulesDeps& d, const Request& req) {
     return Response::no_content();
 }
 
-void add_test_clock(http::Router& router, schedules::ManualClock& clock, schedules::Firing& firing) {
+void add_test_clock(http::Router& router, schedules::ManualClock& clock,
+                    schedules::Firing& firing) {
     router.add("POST", "/api/orvex/test/clock", Access::Admin, [&clock, &firing](Request& q) {
         auto body = http::read_json_object(q);
         if (!body) return body.error();
-        if (body->contains("nowMs") && (*body)["nowMs"].is_number_integer()) clock.set((*body)["nowMs"].get<std::int64_t>());
+        if (body->contains("nowMs") && (*body)["nowMs"].is_number_integer())
+            clock.set((*body)["nowMs"].get<std::int64_t>());
         if (body->contains("advanceMs") && (*body)["advanceMs"].is_number_integer()) {
             clock.advance((*body)["advanceMs"].get<std::int64_t>());
         }
@@ -113,7 +117,7 @@ void add_test_clock(http::Router& router, schedules::ManualClock& clock, schedul
     });
 }
 
-}  // namespace
+} // namespace
 
 void add_schedules_routes(http::Router& r, const SchedulesDeps& d) {
     if (d.test_clock) add_test_clock(r, *d.test_clock, d.firing);
@@ -121,8 +125,10 @@ void add_schedules_routes(http::Router& r, const SchedulesDeps& d) {
     r.add("GET", base, Access::User, [d](Request&) { return list(d); });
     r.add("POST", base, Access::User, [d](Request& q) { return create(d, q); });
     r.add("DELETE", base + "/{id}", Access::User, [d](Request& q) { return remove(d, q); });
-    r.add("POST", base + "/{id}/pause", Access::User, [d](Request& q) { return set_paused(d, q, true); });
-    r.add("POST", base + "/{id}/resume", Access::User, [d](Request& q) { return set_paused(d, q, false); });
+    r.add("POST", base + "/{id}/pause", Access::User,
+          [d](Request& q) { return set_paused(d, q, true); });
+    r.add("POST", base + "/{id}/resume", Access::User,
+          [d](Request& q) { return set_paused(d, q, false); });
 }
 
-}  // namespace orvex
+} // namespace orvex

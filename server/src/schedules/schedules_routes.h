@@ -11,12 +11,12 @@ namespace orvex {
 
 struct SchedulesDeps {
     store::SchedulesRepo& repo;
-    store::PipelinesRepo& pipelines;  // a schedule may name the pipeline it feeds
+    store::PipelinesRepo& pipelines; // a schedule may name the pipeline it feeds
     const schedules::Clock& clock;
     schedules::Firing& firing;
-    schedules::ManualClock* test_clock;  // non-null: POST /api/orvex/test/clock moves it
+    schedules::ManualClock* test_clock; // non-null: POST /api/orvex/test/clock moves it
 };
 
 void add_schedules_routes(http::Router& router, const SchedulesDeps& deps);
 
-}  // namespace orvex
+} // namespace orvex

@@ -24,9 +24,11 @@ std::vector<std::string_view> words(std::string_view s) {
     std::vector<std::string_view> out;
     std::size_t i = 0;
     while (i < s.size()) {
-        while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
+        while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i])))
+            ++i;
         auto start = i;
-        while (i < s.size() && !std::isspace(static_cast<unsigned char>(s[i]))) ++i;
+        while (i < s.size() && !std::isspace(static_cast<unsigned char>(s[i])))
+            ++i;
         if (i > start) out.push_back(s.substr(start, i - start));
     }
     return out;
@@ -78,7 +80,8 @@ std::expected<std::int64_t, std::string> once_local(std::string_view expr) {
     auto mo = number(expr.substr(5, 2));
     auto d = number(expr.substr(8, 2));
     auto hm = clock_time(expr.substr(11, 5));
-    auto sec = expr.size() == 19 && expr[16] == ':' ? number(expr.substr(17, 2)) : std::optional<int>(0);
+    auto sec =
+        expr.size() == 19 && expr[16] == ':' ? number(expr.substr(17, 2)) : std::optional<int>(0);
     if (!y || !mo || !d || !hm || !sec || *sec > 59) return bad;
     date::year_month_day ymd{date::year{*y}, date::month(static_cast<unsigned>(*mo)),
                              date::day(static_cast<unsigned>(*d))};
@@ -90,16 +93,20 @@ std::expected<std::int64_t, std::string> once_local(std::string_view expr) {
 std::expected<CronSpec, std::string> calendar(Kind kind, std::string_view expr) {
     auto w = words(expr);
     std::string cron;
-    auto with_time = [&](std::string_view time, std::string_view days) -> std::expected<std::string, std::string> {
+    auto with_time = [&](std::string_view time,
+                         std::string_view days) -> std::expected<std::string, std::string> {
         auto hm = clock_time(time);
         if (!hm) return std::unexpected(hm.error());
-        return std::to_string(hm->second) + " " + std::to_string(hm->first) + " " + std::string(days);
+        return std::to_string(hm->second) + " " + std::to_string(hm->first) + " " +
+               std::string(days);
     };
     std::expected<std::string, std::string> built = std::string(expr);
     if (kind == Kind::Daily) {
-        built = w.size() == 1 ? with_time(w[0], "* * *") : std::unexpected("Daily time must be HH:MM");
+        built =
+            w.size() == 1 ? with_time(w[0], "* * *") : std::unexpected("Daily time must be HH:MM");
     } else if (kind == Kind::Weekly) {
-        static const std::vector<std::string> kDays{"SUN", "MON", "TUE", "WED", "THU", "FRI", "SAT"};
+        static const std::vector<std::string> kDays{"SUN", "MON", "TUE", "WED",
+                                                    "THU", "FRI", "SAT"};
         if (w.size() != 2 || std::ranges::find(kDays, upper(w[0])) == kDays.end()) {
             return std::unexpected("Weekly schedule must read like \"MON 09:00\"");
         }
@@ -107,7 +114,8 @@ std::expected<CronSpec, std::string> calendar(Kind kind, std::string_view expr) 
     } else if (kind == Kind::Monthly) {
         auto day = w.size() == 2 ? number(w[0]) : std::nullopt;
         if (!day || *day < 1 || *day > 31) {
-            return std::unexpected("Monthly schedule must read like \"15 09:00\" with a day from 1 to 31");
+            return std::unexpected(
+                "Monthly schedule must read like \"15 09:00\" with a day from 1 to 31");
         }
         built = with_time(w[1], std::to_string(*day) + " * *");
     }
@@ -129,7 +137,8 @@ sys_seconds to_instant(const date::time_zone* zone, date::local_seconds local) {
 std::optional<sys_seconds> earliest_on(const Timing& t, date::local_days day, sys_seconds after) {
     date::year_month_day ymd{day};
     const auto wd = date::weekday{day}.c_encoding();
-    if (!t.calendar.matches_day(static_cast<unsigned>(ymd.day()), static_cast<unsigned>(ymd.month()), wd)) {
+    if (!t.calendar.matches_day(static_cast<unsigned>(ymd.day()),
+                                static_cast<unsigned>(ymd.month()), wd)) {
         return std::nullopt;
     }
     std::optional<sys_seconds> best;
@@ -159,18 +168,19 @@ std::optional<std::int64_t> next_calendar(const Timing& t, std::int64_t after_ms
         auto found = earliest_on(t, day, after);
         if (!found) continue;
         // A skipped time late in the day may run after the next day's first times.
-        if (auto next = earliest_on(t, day + date::days{1}, after); next && *next < *found) found = next;
+        if (auto next = earliest_on(t, day + date::days{1}, after); next && *next < *found)
+            found = next;
         return duration_cast<milliseconds>(found->time_since_epoch()).count();
     }
     return std::nullopt;
 }
 
-}  // namespace
+} // namespace
 
 std::optional<Kind> parse_kind(std::string_view name) {
-    static const std::map<std::string, Kind> kKinds{{"ONCE", Kind::Once},       {"INTERVAL", Kind::Interval},
-                                                    {"DAILY", Kind::Daily},     {"WEEKLY", Kind::Weekly},
-                                                    {"MONTHLY", Kind::Monthly}, {"CRON", Kind::Cron}};
+    static const std::map<std::string, Kind> kKinds{
+        {"ONCE", Kind::Once},     {"INTERVAL", Kind::Interval}, {"DAILY", Kind::Daily},
+        {"WEEKLY", Kind::Weekly}, {"MONTHLY", Kind::Monthly},   {"CRON", Kind::Cron}};
     auto it = kKinds.find(std::string(name));
     if (it == kKinds.end()) return std::nullopt;
     return it->second;
@@ -209,19 +219,22 @@ std::expected<Timing, std::string> parse_timing(std::string_view kind, std::stri
         auto cal = calendar(*k, expression);
         if (!cal) return std::unexpected(cal.error());
         t.calendar = *cal;
-        if (!next_calendar(t, 0)) return std::unexpected(std::string("Cron expression never matches a date"));
+        if (!next_calendar(t, 0))
+            return std::unexpected(std::string("Cron expression never matches a date"));
     }
     return t;
 }
 
 std::optional<std::int64_t> next_run(const Timing& t, std::int64_t after_ms) {
     switch (t.kind) {
-        case Kind::Interval: return after_ms + t.period_ms;
-        case Kind::Once: {
-            auto at = to_instant(t.zone, date::local_seconds{seconds(t.once_local_s)});
-            return duration_cast<milliseconds>(at.time_since_epoch()).count();
-        }
-        default: return next_calendar(t, after_ms);
+    case Kind::Interval:
+        return after_ms + t.period_ms;
+    case Kind::Once: {
+        auto at = to_instant(t.zone, date::local_seconds{seconds(t.once_local_s)});
+        return duration_cast<milliseconds>(at.time_since_epoch()).count();
+    }
+    default:
+        return next_calendar(t, after_ms);
     }
 }
 
@@ -230,4 +243,4 @@ std::int64_t next_interval(const Timing& t, std::int64_t due_ms, std::int64_t no
     return due_ms + ((now_ms - due_ms) / t.period_ms + 1) * t.period_ms;
 }
 
-}  // namespace orvex::schedules
+} // namespace orvex::schedules

@@ -29,9 +29,9 @@ std::optional<Kind> parse_kind(std::string_view name);
 struct Timing {
     Kind kind = Kind::Once;
     const date::time_zone* zone = nullptr;
-    CronSpec calendar;              // DAILY, WEEKLY, MONTHLY, CRON
-    std::int64_t period_ms = 0;     // INTERVAL
-    std::int64_t once_local_s = 0;  // ONCE: seconds since the local epoch
+    CronSpec calendar;             // DAILY, WEEKLY, MONTHLY, CRON
+    std::int64_t period_ms = 0;    // INTERVAL
+    std::int64_t once_local_s = 0; // ONCE: seconds since the local epoch
 };
 
 // Checks the zone name against the system's time zone database.
@@ -48,4 +48,4 @@ std::optional<std::int64_t> next_run(const Timing& t, std::int64_t after_ms);
 // `now_ms` (runs missed while the server was down are not made up).
 std::int64_t next_interval(const Timing& t, std::int64_t due_ms, std::int64_t now_ms);
 
-}  // namespace orvex::schedules
+} // namespace orvex::schedules

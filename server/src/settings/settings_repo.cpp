@@ -11,12 +11,11 @@ Result<nlohmann::json> SettingsRepo::get(const std::string& section) {
 }
 
 Result<void> SettingsRepo::put(const std::string& section, const nlohmann::json& doc) {
-    auto r = db_.exec(
-        "INSERT INTO settings (section, doc) VALUES (?, ?) "
-        "ON CONFLICT(section) DO UPDATE SET doc = excluded.doc",
-        {section, doc.dump()});
+    auto r = db_.exec("INSERT INTO settings (section, doc) VALUES (?, ?) "
+                      "ON CONFLICT(section) DO UPDATE SET doc = excluded.doc",
+                      {section, doc.dump()});
     if (!r) return std::unexpected(r.error());
     return {};
 }
 
-}  // namespace orvex::store
+} // namespace orvex::store

@@ -11,11 +11,11 @@ namespace orvex::store {
 class SettingsRepo {
 public:
     explicit SettingsRepo(Db& db) : db_(db) {}
-    Result<nlohmann::json> get(const std::string& section);  // {} when never saved
+    Result<nlohmann::json> get(const std::string& section); // {} when never saved
     Result<void> put(const std::string& section, const nlohmann::json& doc);
 
 private:
     Db& db_;
 };
 
-}  // namespace orvex::store
+} // namespace orvex::store

@@ -25,16 +25,26 @@ constexpr const char* kMask = "********";
 const json& defaults() {
     static const json d = {
         {"general",
-         {{"organizationName", "Orvex"}, {"language", "en"}, {"advancedConfiguration", false},
+         {{"organizationName", "Orvex"},
+          {"language", "en"},
+          {"advancedConfiguration", false},
           {"currencyPreference", "USD"},
           {"currencyOptions", {"USD", "EUR", "GBP", "JPY", "CNY", "CHF", "CAD", "AUD"}}}},
         {"notifications",
-         {{"smtpHost", ""}, {"smtpPort", 587}, {"smtpUser", ""}, {"smtpPassword", ""},
-          {"telegramToken", ""}, {"telegramChatId", ""}, {"webhookUrl", ""}}},
+         {{"smtpHost", ""},
+          {"smtpPort", 587},
+          {"smtpUser", ""},
+          {"smtpPassword", ""},
+          {"telegramToken", ""},
+          {"telegramChatId", ""},
+          {"webhookUrl", ""}}},
         {"llm", {{"provider", ""}, {"model", ""}, {"apiKey", ""}}},
         {"search",
-         {{"ollamaBaseUrl", "http://localhost:11434"}, {"ollamaEmbeddingModel", "nomic-embed-text"},
-          {"ollamaEmbeddingDimensions", 768}, {"activeBackend", "keyword"}, {"semantic", false}}},
+         {{"ollamaBaseUrl", "http://localhost:11434"},
+          {"ollamaEmbeddingModel", "nomic-embed-text"},
+          {"ollamaEmbeddingDimensions", 768},
+          {"activeBackend", "keyword"},
+          {"semantic", false}}},
     };
     return d;
 }
@@ -65,7 +75,7 @@ json read_section(const Settings& cfg, const std::string& section) {
         }
     }
     for (const auto& key : secret_fields().contains(section) ? secret_fields().at(section)
-                                                              : std::set<std::string>{}) {
+                                                             : std::set<std::string>{}) {
         if (!out.contains(key + "Set")) out[key + "Set"] = false;
     }
     return out;
@@ -119,7 +129,8 @@ Response put_settings(const Settings& cfg, const Request& req) {
         }
         any = true;
     }
-    if (!any) return Response::error(400, "Nothing to save: send general, notifications, llm or search");
+    if (!any)
+        return Response::error(400, "Nothing to save: send general, notifications, llm or search");
     return get_settings(cfg, req);
 }
 
@@ -136,15 +147,17 @@ Response post_llm(const Settings& cfg, const Request& req) {
     return Response::json(200, {{"ok", true}, {"llm", read_section(cfg, "llm")}});
 }
 
-}  // namespace
+} // namespace
 
 void add_settings_routes(http::Router& r, store::SettingsRepo& settings, store::UsersRepo& users,
                          const auth::Keys& keys) {
     const Settings cfg{settings, users, keys};
-    r.add("GET", "/api/orvex/settings", Access::User, [cfg](Request& q) { return get_settings(cfg, q); });
-    r.add("PUT", "/api/orvex/settings", Access::Admin, [cfg](Request& q) { return put_settings(cfg, q); });
+    r.add("GET", "/api/orvex/settings", Access::User,
+          [cfg](Request& q) { return get_settings(cfg, q); });
+    r.add("PUT", "/api/orvex/settings", Access::Admin,
+          [cfg](Request& q) { return put_settings(cfg, q); });
     r.add("POST", "/api/orvex/settings/llm", Access::Admin,
           [cfg](Request& q) { return post_llm(cfg, q); });
 }
 
-}  // namespace orvex
+} // namespace orvex

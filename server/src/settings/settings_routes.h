@@ -9,7 +9,7 @@
 namespace orvex {
 
 // users: the accounts an administrator sees listed beside the settings.
-void add_settings_routes(http::Router& router, store::SettingsRepo& settings, store::UsersRepo& users,
-                         const auth::Keys& keys);
+void add_settings_routes(http::Router& router, store::SettingsRepo& settings,
+                         store::UsersRepo& users, const auth::Keys& keys);
 
-}  // namespace orvex
+} // namespace orvex

@@ -35,8 +35,8 @@ Result<Stmt> prepare(sqlite3* db, std::string_view sql, const std::vector<Value>
             rc = sqlite3_bind_double(raw, idx, *d);
         } else {
             const auto& s = std::get<std::string>(v);
-            rc = sqlite3_bind_text(raw, idx, s.data(), static_cast<int>(s.size()),
-                                   SQLITE_TRANSIENT);
+            rc =
+                sqlite3_bind_text(raw, idx, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
         }
         if (rc != SQLITE_OK) return std::unexpected(error_text(db, "could not bind parameter"));
     }
@@ -45,9 +45,12 @@ Result<Stmt> prepare(sqlite3* db, std::string_view sql, const std::vector<Value>
 
 Value column_value(sqlite3_stmt* s, int i) {
     switch (sqlite3_column_type(s, i)) {
-    case SQLITE_NULL: return nullptr;
-    case SQLITE_INTEGER: return static_cast<std::int64_t>(sqlite3_column_int64(s, i));
-    case SQLITE_FLOAT: return sqlite3_column_double(s, i);
+    case SQLITE_NULL:
+        return nullptr;
+    case SQLITE_INTEGER:
+        return static_cast<std::int64_t>(sqlite3_column_int64(s, i));
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(s, i);
     default: {
         auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
         return std::string(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(s, i)));
@@ -55,7 +58,7 @@ Value column_value(sqlite3_stmt* s, int i) {
     }
 }
 
-}  // namespace
+} // namespace
 
 std::string Row::str(const std::string& name) const {
     auto it = cols.find(name);
@@ -95,7 +98,9 @@ Result<std::unique_ptr<Db>> Db::open(const std::filesystem::path& file) {
     return db;
 }
 
-Db::~Db() { sqlite3_close_v2(db_); }
+Db::~Db() {
+    sqlite3_close_v2(db_);
+}
 
 Result<std::int64_t> Db::exec(std::string_view sql, const std::vector<Value>& params) {
     std::lock_guard lock(mutex_);
@@ -137,4 +142,4 @@ Result<void> Db::exec_script(const std::string& sql) {
     return {};
 }
 
-}  // namespace orvex::store
+} // namespace orvex::store

@@ -20,12 +20,11 @@ using Value = std::variant<std::nullptr_t, std::int64_t, double, std::string>;
 struct Row {
     std::unordered_map<std::string, Value> cols;
     std::string str(const std::string& name) const;  // "" for NULL
-    std::int64_t i64(const std::string& name) const;  // 0 for NULL
+    std::int64_t i64(const std::string& name) const; // 0 for NULL
     bool is_null(const std::string& name) const;
 };
 
-template <class T>
-using Result = std::expected<T, std::string>;
+template <class T> using Result = std::expected<T, std::string>;
 
 class Db {
 public:
@@ -40,8 +39,7 @@ public:
     Result<void> exec_script(const std::string& sql);
 
     // Runs fn inside BEGIN IMMEDIATE .. COMMIT; an error from fn rolls back.
-    template <class F>
-    auto transaction(F&& fn) -> decltype(fn()) {
+    template <class F> auto transaction(F&& fn) -> decltype(fn()) {
         std::lock_guard lock(mutex_);
         if (auto b = exec_script("BEGIN IMMEDIATE"); !b) return std::unexpected(b.error());
         auto result = fn();
@@ -62,4 +60,4 @@ private:
     std::recursive_mutex mutex_;
 };
 
-}  // namespace orvex::store
+} // namespace orvex::store

@@ -23,4 +23,4 @@ Result<int> migrate(Db& db, const std::vector<Migration>& list) {
     return version;
 }
 
-}  // namespace orvex::store
+} // namespace orvex::store

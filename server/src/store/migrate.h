@@ -13,9 +13,9 @@ struct Migration {
     const char* sql;
 };
 
-const std::vector<Migration>& migrations();  // generated from server/migrations/*.sql
+const std::vector<Migration>& migrations(); // generated from server/migrations/*.sql
 
 // Applies every migration above the stored version, each in its own transaction.
 Result<int> migrate(Db& db, const std::vector<Migration>& list = migrations());
 
-}  // namespace orvex::store
+} // namespace orvex::store

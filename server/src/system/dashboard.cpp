@@ -16,4 +16,4 @@ void Dashboard::publish_agents_changed() {
     bus_.publish("stats", stats());
 }
 
-}  // namespace orvex::system
+} // namespace orvex::system

@@ -25,4 +25,4 @@ private:
     live::EventBus& bus_;
 };
 
-}  // namespace orvex::system
+} // namespace orvex::system

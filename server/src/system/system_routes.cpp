@@ -23,9 +23,9 @@ std::int64_t int_query(const Request& req, const std::string& name, std::int64_t
 }
 
 Response version() {
-    return Response::json(200, {{"version", build::version},
-                                {"dev", build::dev},
-                                {"buildTimestamp", build::timestamp}});
+    return Response::json(
+        200,
+        {{"version", build::version}, {"dev", build::dev}, {"buildTimestamp", build::timestamp}});
 }
 
 Response events(store::ActivityRepo& activity, store::TopicsRepo& topics, const Request& req) {
@@ -36,7 +36,7 @@ Response events(store::ActivityRepo& activity, store::TopicsRepo& topics, const 
     return Response::json(200, {{"events", *list}, {"topics", *stats}});
 }
 
-}  // namespace
+} // namespace
 
 void add_system_routes(http::Router& r, system::Dashboard& dashboard, store::ActivityRepo& activity,
                        store::TopicsRepo& topics) {
@@ -47,4 +47,4 @@ void add_system_routes(http::Router& r, system::Dashboard& dashboard, store::Act
           [&activity, &topics](Request& q) { return events(activity, topics, q); });
 }
 
-}  // namespace orvex
+} // namespace orvex

@@ -7,7 +7,7 @@
 
 namespace orvex {
 
-void add_system_routes(http::Router& router, system::Dashboard& dashboard, store::ActivityRepo& activity,
-                       store::TopicsRepo& topics);
+void add_system_routes(http::Router& router, system::Dashboard& dashboard,
+                       store::ActivityRepo& activity, store::TopicsRepo& topics);
 
-}  // namespace orvex
+} // namespace orvex

@@ -30,13 +30,14 @@ json to_json(const Row& r) {
             {"createdAt", r.str("created_at")}};
 }
 
-}  // namespace
+} // namespace
 
 Result<json> TemplatesRepo::list() {
     auto rows = db_.query("SELECT * FROM templates ORDER BY name COLLATE NOCASE, name, id");
     if (!rows) return std::unexpected(rows.error());
     auto out = json::array();
-    for (const auto& r : *rows) out.push_back(to_json(r));
+    for (const auto& r : *rows)
+        out.push_back(to_json(r));
     return out;
 }
 
@@ -47,13 +48,14 @@ Result<std::optional<json>> TemplatesRepo::get(const std::string& id) {
     return std::optional<json>{to_json(rows->front())};
 }
 
-Result<std::optional<json>> TemplatesRepo::create(const TemplateInput& in, const std::string& org_id,
+Result<std::optional<json>> TemplatesRepo::create(const TemplateInput& in,
+                                                  const std::string& org_id,
                                                   const std::string& author) {
-    auto n = db_.exec(
-        "INSERT INTO templates (id, org_id, name, description, category, nodes, test_cases, created_by, "
-        "created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT(id) DO NOTHING",
-        {in.id, org_id, in.name, in.description, in.category, in.nodes.dump(), in.test_cases.dump(), author,
-         now_iso()});
+    auto n = db_.exec("INSERT INTO templates (id, org_id, name, description, category, nodes, "
+                      "test_cases, created_by, "
+                      "created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT(id) DO NOTHING",
+                      {in.id, org_id, in.name, in.description, in.category, in.nodes.dump(),
+                       in.test_cases.dump(), author, now_iso()});
     if (!n) return std::unexpected(n.error());
     if (*n == 0) return std::optional<json>{};
     return get(in.id);
@@ -68,4 +70,4 @@ Result<std::optional<json>> TemplatesRepo::pipeline_nodes(const std::string& pip
     return std::optional<json>{nodes.is_array() ? nodes : json::array()};
 }
 
-}  // namespace orvex::store
+} // namespace orvex::store

@@ -15,15 +15,15 @@ struct TemplateInput {
     std::string name;
     std::string description;
     std::string category;
-    nlohmann::json nodes;       // already checked and cleaned by the caller
-    nlohmann::json test_cases;  // a list
+    nlohmann::json nodes;      // already checked and cleaned by the caller
+    nlohmann::json test_cases; // a list
 };
 
 class TemplatesRepo {
 public:
     explicit TemplatesRepo(Db& db) : db_(db) {}
 
-    Result<nlohmann::json> list();  // by name
+    Result<nlohmann::json> list(); // by name
     Result<std::optional<nlohmann::json>> get(const std::string& id);
     // The stored template, or nothing when the id is taken (the existing one stays as it was).
     Result<std::optional<nlohmann::json>> create(const TemplateInput& in, const std::string& org_id,
@@ -35,4 +35,4 @@ private:
     Db& db_;
 };
 
-}  // namespace orvex::store
+} // namespace orvex::store

@@ -20,11 +20,22 @@ using Repo = store::TemplatesRepo;
 constexpr std::size_t kMaxName = 200;
 
 // Config keys that hold credentials; the console leaves out the same ones.
-constexpr std::array<std::string_view, 16> kSecretKeys = {
-    "password",  "apiKey",     "apiSecret",          "accessKey",         "accessKeyId",
-    "secretAccessKey", "token", "botToken",          "accessToken",       "authToken",
-    "personalAccessToken", "integrationToken", "serviceAccountJson", "oauthClientSecret",
-    "clientSecret", "secret"};
+constexpr std::array<std::string_view, 16> kSecretKeys = {"password",
+                                                          "apiKey",
+                                                          "apiSecret",
+                                                          "accessKey",
+                                                          "accessKeyId",
+                                                          "secretAccessKey",
+                                                          "token",
+                                                          "botToken",
+                                                          "accessToken",
+                                                          "authToken",
+                                                          "personalAccessToken",
+                                                          "integrationToken",
+                                                          "serviceAccountJson",
+                                                          "oauthClientSecret",
+                                                          "clientSecret",
+                                                          "secret"};
 
 // Names that a fixed route below /templates answers instead of the template.
 constexpr std::array<std::string_view, 4> kReservedIds = {"mcp-packs", "recommendations", "search",
@@ -42,7 +53,8 @@ bool is_secret(std::string_view key) {
 json without_secrets(const json& value) {
     if (value.is_array()) {
         auto out = json::array();
-        for (const auto& item : value) out.push_back(without_secrets(item));
+        for (const auto& item : value)
+            out.push_back(without_secrets(item));
         return out;
     }
     if (!value.is_object()) return value;
@@ -73,25 +85,30 @@ std::expected<json, std::string> read_nodes(const json& body) {
     if (body["nodes"].empty()) return std::unexpected("The canvas is empty — nothing to save.");
     auto out = json::array();
     for (const auto& n : body["nodes"]) {
-        if (!n.is_object() || !n.contains("type") || !n["type"].is_string() || n["type"].get<std::string>().empty() ||
-            !n.contains("label") || !n["label"].is_string()) {
+        if (!n.is_object() || !n.contains("type") || !n["type"].is_string() ||
+            n["type"].get<std::string>().empty() || !n.contains("label") ||
+            !n["label"].is_string()) {
             return std::unexpected("Each node needs a type and a label");
         }
         auto config = n.value("config", json::object());
         if (config.is_null()) config = json::object();
         if (!config.is_object()) return std::unexpected("A node's config must be an object");
-        out.push_back({{"type", n["type"]}, {"label", n["label"]}, {"config", without_secrets(config)}});
+        out.push_back(
+            {{"type", n["type"]}, {"label", n["label"]}, {"config", without_secrets(config)}});
     }
     return out;
 }
 
 // A pipeline node as a template node; the node's engine stays in its config.
 json template_node(const json& n) {
-    auto config = n.is_object() && n.contains("config") && n["config"].is_object() ? n["config"] : json::object();
-    if (!config.contains("engine") && n.is_object() && n.contains("engine") && n["engine"].is_string()) {
+    auto config = n.is_object() && n.contains("config") && n["config"].is_object() ? n["config"]
+                                                                                   : json::object();
+    if (!config.contains("engine") && n.is_object() && n.contains("engine") &&
+        n["engine"].is_string()) {
         config["engine"] = n["engine"];
     }
-    const auto label = n.is_object() ? str_member(n, "label", str_member(n, "name")) : std::string{};
+    const auto label =
+        n.is_object() ? str_member(n, "label", str_member(n, "name")) : std::string{};
     const auto type = n.is_object() ? str_member(n, "type", "agent") : std::string{"agent"};
     return {{"type", type}, {"label", label}, {"config", without_secrets(config)}};
 }
@@ -103,7 +120,8 @@ std::expected<store::TemplateInput, std::string> read_header(const json& body) {
     in.id = trimmed(str_member(body, "id"));
     if (in.id.empty()) in.id = in.name;
     if (in.name.empty()) return std::unexpected("A name is required.");
-    if (in.name.size() > kMaxName) return std::unexpected("A template name must be at most 200 characters.");
+    if (in.name.size() > kMaxName)
+        return std::unexpected("A template name must be at most 200 characters.");
     if (auto problem = id_problem(in.id)) return std::unexpected(*problem);
     in.description = str_member(body, "description");
     in.category = trimmed(str_member(body, "category"));
@@ -152,19 +170,21 @@ Response create(Repo& repo, const Request& req) {
 Response clone_pipeline(Repo& repo, const Request& req) {
     auto body = http::read_json_object(req);
     if (!body) return body.error();
-    (*body).erase("id");  // the name is the id, as on the canvas
+    (*body).erase("id"); // the name is the id, as on the canvas
     auto in = read_header(*body);
     if (!in) return Response::error(400, in.error());
     auto nodes = repo.pipeline_nodes(req.params.at("id"));
     if (!nodes) return http::storage_failure("Could not read the pipeline", nodes.error());
     if (!*nodes) return Response::error(404, "Pipeline not found");
-    if ((*nodes)->empty()) return Response::error(400, "The pipeline has no nodes — nothing to save.");
+    if ((*nodes)->empty())
+        return Response::error(400, "The pipeline has no nodes — nothing to save.");
     in->nodes = json::array();
-    for (const auto& n : **nodes) in->nodes.push_back(template_node(n));
+    for (const auto& n : **nodes)
+        in->nodes.push_back(template_node(n));
     return store_template(repo, req, *in);
 }
 
-}  // namespace
+} // namespace
 
 void add_templates_routes(http::Router& r, store::TemplatesRepo& repo) {
     const std::string base = "/api/orvex/templates";
@@ -175,4 +195,4 @@ void add_templates_routes(http::Router& r, store::TemplatesRepo& repo) {
           [&repo](Request& q) { return clone_pipeline(repo, q); });
 }
 
-}  // namespace orvex
+} // namespace orvex

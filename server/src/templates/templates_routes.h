@@ -8,4 +8,4 @@ namespace orvex {
 
 void add_templates_routes(http::Router& router, store::TemplatesRepo& templates);
 
-}  // namespace orvex
+} // namespace orvex

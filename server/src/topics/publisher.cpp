@@ -38,7 +38,7 @@ bool lists_topic(const json& pipeline, const std::string& topic) {
     return false;
 }
 
-}  // namespace
+} // namespace
 
 store::Result<void> Publisher::trace(const json& pipeline, const json& event, std::int64_t now_ms) {
     store::TrajectoryInput in;
@@ -46,21 +46,24 @@ store::Result<void> Publisher::trace(const json& pipeline, const json& event, st
     in.event_id = event.value("id", "");
     in.outcome = "ok";
     in.hops = hops_of(pipeline, event.value("value", ""));
-    for (const auto& h : in.hops) in.duration_ms += h.value("durationMs", std::int64_t{0});
+    for (const auto& h : in.hops)
+        in.duration_ms += h.value("durationMs", std::int64_t{0});
     auto ok = trajectories_.record(in, now_ms);
     if (!ok) return std::unexpected(ok.error());
     return {};
 }
 
-store::Result<json> Publisher::publish(const std::string& topic, const std::optional<std::string>& key,
-                                       const std::string& value, const std::optional<std::string>& pipeline_id,
+store::Result<json> Publisher::publish(const std::string& topic,
+                                       const std::optional<std::string>& key,
+                                       const std::string& value,
+                                       const std::optional<std::string>& pipeline_id,
                                        std::int64_t now_ms) {
     auto event = topics_.publish(topic, key, value, now_ms);
     if (!event) return std::unexpected(event.error());
     bus_.publish_topic_event(*event);
     // A read-only view: it never settles a transitional state (the pipelines module does that).
-    store::PipelinesRepo pipelines(db_, [now_ms] { return now_ms; },
-                                   std::numeric_limits<std::int64_t>::max());
+    store::PipelinesRepo pipelines(
+        db_, [now_ms] { return now_ms; }, std::numeric_limits<std::int64_t>::max());
     auto all = pipelines.list();
     if (!all) return std::unexpected(all.error());
     for (const auto& p : *all) {
@@ -71,4 +74,4 @@ store::Result<json> Publisher::publish(const std::string& topic, const std::opti
     return *event;
 }
 
-}  // namespace orvex::topics
+} // namespace orvex::topics

@@ -22,7 +22,8 @@ public:
 
     // pipeline_id: the pipeline the publisher names (a schedule's); pipelines that list the topic
     // among their topics are traced as well.
-    store::Result<nlohmann::json> publish(const std::string& topic, const std::optional<std::string>& key,
+    store::Result<nlohmann::json> publish(const std::string& topic,
+                                          const std::optional<std::string>& key,
                                           const std::string& value,
                                           const std::optional<std::string>& pipeline_id,
                                           std::int64_t now_ms);
@@ -37,4 +38,4 @@ private:
     live::EventBus& bus_;
 };
 
-}  // namespace orvex::topics
+} // namespace orvex::topics

@@ -13,8 +13,8 @@ namespace orvex::store {
 
 struct EventQuery {
     int limit = 50;
-    std::optional<std::int64_t> before_ms;  // only events older than this
-    std::optional<std::size_t> truncate;    // cut values longer than this
+    std::optional<std::int64_t> before_ms; // only events older than this
+    std::optional<std::size_t> truncate;   // cut values longer than this
 };
 
 class TopicsRepo {
@@ -39,4 +39,4 @@ private:
 // Topic names: 1..249 of letters, digits, '.', '_', '-'.
 bool valid_topic_name(const std::string& name);
 
-}  // namespace orvex::store
+} // namespace orvex::store

@@ -42,14 +42,15 @@ Response publish(const Topics& t, const Request& req) {
     key.erase(0, key.find_first_not_of(" \t"));
     key.erase(key.find_last_not_of(" \t") + 1);
     auto ev = t.publisher.publish(topic, key.empty() ? std::nullopt : std::optional(key),
-                            str_member(*body, "value"), std::nullopt, now_ms());
+                                  str_member(*body, "value"), std::nullopt, now_ms());
     if (!ev) return http::storage_failure("Could not publish the event", ev.error());
     return Response::json(201, *ev);
 }
 
 Response events(const Topics& t, const Request& req) {
     store::EventQuery q;
-    q.limit = static_cast<int>(std::clamp<std::int64_t>(int_query(req, "limit").value_or(50), 1, 500));
+    q.limit =
+        static_cast<int>(std::clamp<std::int64_t>(int_query(req, "limit").value_or(50), 1, 500));
     q.before_ms = int_query(req, "before");
     if (auto t = int_query(req, "truncate"); t && *t > 0) q.truncate = static_cast<std::size_t>(*t);
     auto list = t.repo.events(req.params.at("topic"), q);
@@ -67,7 +68,8 @@ Response create(const Topics& t, const Request& req) {
     if (!added) return http::storage_failure("Could not create the topic", added.error());
     return Response::json(*added ? 201 : 200,
                           {{"created", *added},
-                           {"message", *added ? "Topic " + topic + " created" : "Topic " + topic + " already exists"}});
+                           {"message", *added ? "Topic " + topic + " created"
+                                              : "Topic " + topic + " already exists"}});
 }
 
 Response remove(const Topics& t, const Request& req) {
@@ -84,7 +86,7 @@ Response message(const Topics& t, const Request& req) {
     return Response::json(200, **ev);
 }
 
-}  // namespace
+} // namespace
 
 void add_topics_routes(http::Router& r, store::TopicsRepo& repo, topics::Publisher& publisher) {
     const Topics t{repo, publisher};
@@ -93,7 +95,8 @@ void add_topics_routes(http::Router& r, store::TopicsRepo& repo, topics::Publish
     r.add("GET", base + "/{topic}", Access::User, [t](Request& q) { return events(t, q); });
     r.add("POST", base + "/{topic}", Access::User, [t](Request& q) { return create(t, q); });
     r.add("DELETE", base + "/{topic}", Access::User, [t](Request& q) { return remove(t, q); });
-    r.add("GET", base + "/{topic}/messages/{id}", Access::User, [t](Request& q) { return message(t, q); });
+    r.add("GET", base + "/{topic}/messages/{id}", Access::User,
+          [t](Request& q) { return message(t, q); });
 }
 
-}  // namespace orvex
+} // namespace orvex

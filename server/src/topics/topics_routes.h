@@ -8,4 +8,4 @@ namespace orvex {
 
 void add_topics_routes(http::Router& router, store::TopicsRepo& repo, topics::Publisher& publisher);
 
-}  // namespace orvex
+} // namespace orvex

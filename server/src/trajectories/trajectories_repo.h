@@ -13,7 +13,7 @@ namespace orvex::store {
 struct TrajectoryInput {
     std::string pipeline_id;
     std::string event_id;
-    std::string outcome;  // ok | error | anything else: in progress
+    std::string outcome; // ok | error | anything else: in progress
     std::int64_t duration_ms = 0;
     nlohmann::json hops = nlohmann::json::array();
     std::optional<std::string> replay_mode;
@@ -34,4 +34,4 @@ private:
     Db& db_;
 };
 
-}  // namespace orvex::store
+} // namespace orvex::store

@@ -19,7 +19,8 @@ Response list(store::TrajectoriesRepo& repo, const Request& req) {
     auto text = req.query_value("limit");
     std::int64_t limit = 200;
     if (!text.empty()) std::from_chars(text.data(), text.data() + text.size(), limit);
-    auto rows = repo.list(req.params.at("id"), static_cast<int>(std::clamp<std::int64_t>(limit, 1, 1000)));
+    auto rows =
+        repo.list(req.params.at("id"), static_cast<int>(std::clamp<std::int64_t>(limit, 1, 1000)));
     if (!rows) return http::storage_failure("Could not read trajectories", rows.error());
     return Response::json(200, {{"trajectories", *rows}});
 }
@@ -36,7 +37,8 @@ Response replay(store::TrajectoriesRepo& repo, const Request& req) {
     auto body = http::read_json_object(req);
     if (!body) return body.error();
     const auto mode = str_member(*body, "mode");
-    if (mode != "mocked" && mode != "live") return Response::error(400, "Replay mode must be \"mocked\" or \"live\"");
+    if (mode != "mocked" && mode != "live")
+        return Response::error(400, "Replay mode must be \"mocked\" or \"live\"");
     auto in = repo.input(req.params.at("trajectoryId"));
     if (!in) return http::storage_failure("Could not read the trajectory", in.error());
     if (!*in) return Response::error(404, "No trajectory with that id");
@@ -46,13 +48,15 @@ Response replay(store::TrajectoriesRepo& repo, const Request& req) {
     return Response::json(200, {{"replayTrajectoryId", *id}});
 }
 
-}  // namespace
+} // namespace
 
 void add_trajectories_routes(http::Router& r, store::TrajectoriesRepo& repo) {
-    r.add("GET", "/api/orvex/pipeline-trajectories/{id}", Access::User, [&repo](Request& q) { return list(repo, q); });
-    r.add("GET", "/api/orvex/trajectories/{trajectoryId}", Access::User, [&repo](Request& q) { return get(repo, q); });
+    r.add("GET", "/api/orvex/pipeline-trajectories/{id}", Access::User,
+          [&repo](Request& q) { return list(repo, q); });
+    r.add("GET", "/api/orvex/trajectories/{trajectoryId}", Access::User,
+          [&repo](Request& q) { return get(repo, q); });
     r.add("POST", "/api/orvex/trajectories/{trajectoryId}/replay", Access::User,
           [&repo](Request& q) { return replay(repo, q); });
 }
 
-}  // namespace orvex
+} // namespace orvex

@@ -7,4 +7,4 @@ namespace orvex {
 
 void add_trajectories_routes(http::Router& router, store::TrajectoriesRepo& trajectories);
 
-}  // namespace orvex
+} // namespace orvex

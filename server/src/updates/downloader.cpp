@@ -78,17 +78,19 @@ std::expected<std::string, std::string> fetch(const DownloadRequest& req,
     const CURLcode rc = curl_easy_perform(curl.get());
     if (sink.write_failed) return std::unexpected("cannot write the staging file");
     if (rc != CURLE_OK)
-        return std::unexpected(error_buffer[0] ? std::string(error_buffer) : curl_easy_strerror(rc));
+        return std::unexpected(error_buffer[0] ? std::string(error_buffer)
+                                               : curl_easy_strerror(rc));
     if (std::fflush(out) != 0 || ::fsync(fileno(out)) != 0)
         return std::unexpected("cannot write the staging file");
     return hex_digest(sink.hash);
 }
 
-}  // namespace
+} // namespace
 
 Outcome<StagedFile> stage_download(const StagingStore& store, const DownloadRequest& req,
                                    const DownloadLimits& limits) {
-    if (auto dir = store.ensure_dir(); !dir) return std::unexpected(Fault{Fault::Kind::failed, dir.error()});
+    if (auto dir = store.ensure_dir(); !dir)
+        return std::unexpected(Fault{Fault::Kind::failed, dir.error()});
     std::string part_name = (store.dir() / ".part-XXXXXX").string();
     const int fd = ::mkstemp(part_name.data());
     if (fd < 0) return std::unexpected(Fault{Fault::Kind::failed, "cannot create a staging file"});
@@ -111,19 +113,20 @@ Outcome<StagedFile> stage_download(const StagingStore& store, const DownloadRequ
     }
     if (!req.expected_sha256.empty() && *hash != req.expected_sha256) {
         discard();
-        return std::unexpected(Fault{
-            Fault::Kind::unprocessable, "SHA-256 mismatch: expected " + req.expected_sha256 + ", got " + *hash +
-                     ". Nothing was kept."});
+        return std::unexpected(
+            Fault{Fault::Kind::unprocessable, "SHA-256 mismatch: expected " + req.expected_sha256 +
+                                                  ", got " + *hash + ". Nothing was kept."});
     }
     std::error_code ec;
     fs::rename(part, store.dir() / req.filename, ec);
     if (ec) {
         discard();
-        return std::unexpected(Fault{Fault::Kind::failed, "cannot store " + req.filename + ": " + ec.message()});
+        return std::unexpected(
+            Fault{Fault::Kind::failed, "cannot store " + req.filename + ": " + ec.message()});
     }
     auto staged = store.describe(req.filename);
     if (!staged) return std::unexpected(Fault{Fault::Kind::failed, staged.error()});
     return *staged;
 }
 
-}  // namespace orvex::updates
+} // namespace orvex::updates

@@ -14,13 +14,13 @@ namespace orvex::updates {
 struct DownloadRequest {
     std::string asset_url;
     std::string filename;
-    std::string expected_sha256;  // lower-case hex, or empty for no check
+    std::string expected_sha256; // lower-case hex, or empty for no check
 };
 
 struct DownloadLimits {
     std::int64_t max_bytes = 2LL << 30;
     long connect_timeout_s = 20;
-    long stall_timeout_s = 60;  // abort when under 1 byte/s for this long
+    long stall_timeout_s = 60; // abort when under 1 byte/s for this long
     long max_redirects = 5;
 };
 
@@ -34,4 +34,4 @@ std::expected<DownloadRequest, std::string> make_download_request(std::string_vi
 Outcome<StagedFile> stage_download(const StagingStore& store, const DownloadRequest& request,
                                    const DownloadLimits& limits = {});
 
-}  // namespace orvex::updates
+} // namespace orvex::updates

@@ -12,7 +12,8 @@ namespace {
 
 std::string lower(std::string_view text) {
     std::string out(text);
-    std::ranges::transform(out, out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::ranges::transform(out, out.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return out;
 }
 
@@ -32,11 +33,11 @@ bool is_https_url(std::string_view url) {
     return ok;
 }
 
-}  // namespace
+} // namespace
 
-std::expected<DownloadRequest, std::string> make_download_request(std::string_view asset_url,
-                                                                  std::string_view filename,
-                                                                  std::string_view expected_sha256) {
+std::expected<DownloadRequest, std::string>
+make_download_request(std::string_view asset_url, std::string_view filename,
+                      std::string_view expected_sha256) {
     if (asset_url.empty() || filename.empty())
         return std::unexpected("Asset URL and filename are required.");
     if (!is_https_url(asset_url))
@@ -46,10 +47,11 @@ std::expected<DownloadRequest, std::string> make_download_request(std::string_vi
             "The file name must be a plain name inside the staging folder (no '/', '\\', '..', "
             "leading dot or control characters).");
     auto sha = lower(expected_sha256);
-    const bool hex = std::ranges::all_of(sha, [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+    const bool hex = std::ranges::all_of(
+        sha, [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
     if (!sha.empty() && (sha.size() != 64 || !hex))
         return std::unexpected("The expected SHA-256 must be 64 hexadecimal digits.");
     return DownloadRequest{std::string(asset_url), std::string(filename), std::move(sha)};
 }
 
-}  // namespace orvex::updates
+} // namespace orvex::updates

@@ -79,4 +79,4 @@ bool StagingStore::remove(const std::string& name) const {
     return fs::remove(path, ec);
 }
 
-}  // namespace orvex::updates
+} // namespace orvex::updates

@@ -13,7 +13,7 @@ struct StagedFile {
     std::string filename;
     std::uintmax_t size_bytes = 0;
     std::int64_t modified_ms = 0;
-    std::string sha256;  // lower-case hex
+    std::string sha256; // lower-case hex
     std::filesystem::path path;
 };
 
@@ -40,4 +40,4 @@ private:
     std::filesystem::path dir_;
 };
 
-}  // namespace orvex::updates
+} // namespace orvex::updates

@@ -34,16 +34,17 @@ Response list_downloads(const updates::StagingStore& staging) {
     auto files = staging.list();
     if (!files) return http::storage_failure(files.error());
     auto list = nlohmann::json::array();
-    for (const auto& f : *files) list.push_back(staged_json(f));
+    for (const auto& f : *files)
+        list.push_back(staged_json(f));
     return Response::json(200, {{"downloads", list}});
 }
 
 Response download(const updates::StagingStore& staging, const Request& req) {
     auto body = http::read_json_object(req);
     if (!body) return body.error();
-    auto request = updates::make_download_request(str_member(*body, "assetUrl"),
-                                                  str_member(*body, "filename"),
-                                                  str_member(*body, "expectedSha256"));
+    auto request =
+        updates::make_download_request(str_member(*body, "assetUrl"), str_member(*body, "filename"),
+                                       str_member(*body, "expectedSha256"));
     if (!request) return Response::error(400, request.error());
     auto staged = updates::stage_download(staging, *request);
     if (!staged) return http::fault_response(staged.error());
@@ -59,12 +60,13 @@ Response delete_download(const updates::StagingStore& staging, const Request& re
     return Response::no_content();
 }
 
-}  // namespace
+} // namespace
 
 void add_updates_routes(http::Router& r, std::filesystem::path staging_dir) {
     const updates::StagingStore staging(std::move(staging_dir));
     r.add("GET", "/api/orvex/updates/check", Access::User, [](Request&) { return update_check(); });
-    r.add("POST", "/api/orvex/updates/check", Access::User, [](Request&) { return update_check(); });
+    r.add("POST", "/api/orvex/updates/check", Access::User,
+          [](Request&) { return update_check(); });
     r.add("GET", "/api/orvex/updates/downloads", Access::Admin,
           [staging](Request&) { return list_downloads(staging); });
     r.add("POST", "/api/orvex/updates/download", Access::Admin,
@@ -73,4 +75,4 @@ void add_updates_routes(http::Router& r, std::filesystem::path staging_dir) {
           [staging](Request& q) { return delete_download(staging, q); });
 }
 
-}  // namespace orvex
+} // namespace orvex

@@ -9,4 +9,4 @@ namespace orvex {
 // staging_dir: where downloads are staged ("<data dir>/updates").
 void add_updates_routes(http::Router& router, std::filesystem::path staging_dir);
 
-}  // namespace orvex
+} // namespace orvex

@@ -8,19 +8,18 @@ namespace orvex {
 
 struct Fault {
     enum class Kind {
-        invalid,        // the input is wrong
-        unauthorized,   // the token or partial sign-in is not valid
-        not_found,      // nothing stored under that name
-        conflict,       // the stored state does not allow it now
-        unprocessable,  // the input was read but its content is refused (a checksum mismatch)
-        upstream,       // a server we fetch from failed
-        failed,         // storage or the file system failed
+        invalid,       // the input is wrong
+        unauthorized,  // the token or partial sign-in is not valid
+        not_found,     // nothing stored under that name
+        conflict,      // the stored state does not allow it now
+        unprocessable, // the input was read but its content is refused (a checksum mismatch)
+        upstream,      // a server we fetch from failed
+        failed,        // storage or the file system failed
     };
     Kind kind;
     std::string message;
 };
 
-template <class T>
-using Outcome = std::expected<T, Fault>;
+template <class T> using Outcome = std::expected<T, Fault>;
 
-}  // namespace orvex
+} // namespace orvex

@@ -34,8 +34,8 @@ std::string base64url_encode(std::string_view raw) {
 std::string base64url_decode(std::string_view text) {
     std::vector<unsigned char> buf(text.size() + 1);
     std::size_t len = 0;
-    if (sodium_base642bin(buf.data(), buf.size(), text.data(), text.size(), nullptr, &len,
-                          nullptr, sodium_base64_VARIANT_URLSAFE_NO_PADDING) != 0) {
+    if (sodium_base642bin(buf.data(), buf.size(), text.data(), text.size(), nullptr, &len, nullptr,
+                          sodium_base64_VARIANT_URLSAFE_NO_PADDING) != 0) {
         return {};
     }
     return std::string(reinterpret_cast<const char*>(buf.data()), len);
@@ -67,8 +67,9 @@ std::string slugify(std::string_view name) {
             out += '-';
         }
     }
-    while (!out.empty() && out.back() == '-') out.pop_back();
+    while (!out.empty() && out.back() == '-')
+        out.pop_back();
     return out.empty() ? "org" : out;
 }
 
-}  // namespace orvex
+} // namespace orvex

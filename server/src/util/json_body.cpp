@@ -21,14 +21,15 @@ struct DepthGuard {
     }
 };
 
-}  // namespace
+} // namespace
 
 std::expected<nlohmann::json, std::string> parse_json_limited(std::string_view text) {
     nlohmann::json parsed;
     try {
         parsed = nlohmann::json::parse(text, DepthGuard{}, false);
     } catch (const TooDeep&) {
-        return std::unexpected("JSON nests deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+        return std::unexpected("JSON nests deeper than " + std::to_string(kMaxJsonDepth) +
+                               " levels");
     }
     if (parsed.is_discarded()) return std::unexpected("Request body is not valid JSON");
     return parsed;
@@ -60,4 +61,4 @@ std::string trimmed(std::string_view text) {
     return std::string(text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1));
 }
 
-}  // namespace orvex
+} // namespace orvex

@@ -23,4 +23,4 @@ std::string str_member(const nlohmann::json& obj, std::string_view key, std::str
 // Text without leading and trailing blanks, tabs and line breaks.
 std::string trimmed(std::string_view text);
 
-}  // namespace orvex
+} // namespace orvex

@@ -10,7 +10,7 @@ namespace {
 
 using Bytes = std::bitset<256>;
 constexpr int kMaxCount = 1000;          // largest {n,m} bound taken
-constexpr std::size_t kMaxCode = 100000;  // a pattern compiling to more is refused
+constexpr std::size_t kMaxCode = 100000; // a pattern compiling to more is refused
 
 struct Node {
     enum class Kind { set, begin, end, cat, alt, repeat };
@@ -19,7 +19,7 @@ struct Node {
     Bytes set;
     std::vector<Node> kids;
     int min = 1;
-    int max = 1;  // -1: no bound
+    int max = 1; // -1: no bound
 };
 
 Node set_node(Bytes b) {
@@ -30,11 +30,14 @@ Node set_node(Bytes b) {
 
 Bytes bytes_where(int (*test)(int)) {
     Bytes b;
-    for (int c = 0; c < 128; ++c) b[c] = test(c) != 0;
+    for (int c = 0; c < 128; ++c)
+        b[c] = test(c) != 0;
     return b;
 }
 
-int is_word(int c) { return std::isalnum(c) || c == '_'; }
+int is_word(int c) {
+    return std::isalnum(c) || c == '_';
+}
 
 // Recursive descent over the pattern (ours, short); the text is never walked recursively.
 class Parser {
@@ -83,7 +86,7 @@ private:
         if (p_.substr(i_, 2) == "?:") {
             i_ += 2;
         } else if (more() && peek() == '?') {
-            return std::nullopt;  // look-arounds are not taken
+            return std::nullopt; // look-arounds are not taken
         }
         auto inner = alt();
         if (!inner || !more() || peek() != ')') return std::nullopt;
@@ -95,8 +98,10 @@ private:
     std::optional<Node> atom() {
         const char c = p_[i_++];
         switch (c) {
-        case '^': return Node(Node::Kind::begin);
-        case '$': return Node(Node::Kind::end);
+        case '^':
+            return Node(Node::Kind::begin);
+        case '$':
+            return Node(Node::Kind::end);
         case '.': {
             Bytes b;
             b.set();
@@ -104,14 +109,21 @@ private:
             b.reset('\r');
             return set_node(b);
         }
-        case '[': return klass();
-        case '(': return group();
+        case '[':
+            return klass();
+        case '(':
+            return group();
         case '\\': {
             auto b = escape();
             if (!b) return std::nullopt;
             return set_node(*b);
         }
-        case '*': case '+': case '?': case '{': case ')': return std::nullopt;
+        case '*':
+        case '+':
+        case '?':
+        case '{':
+        case ')':
+            return std::nullopt;
         default: {
             Bytes b;
             b.set(static_cast<unsigned char>(c));
@@ -126,19 +138,35 @@ private:
         const char c = p_[i_++];
         Bytes b;
         switch (c) {
-        case 'd': return bytes_where([](int x) { return std::isdigit(x); });
-        case 'D': return ~bytes_where([](int x) { return std::isdigit(x); });
-        case 'w': return bytes_where(is_word);
-        case 'W': return ~bytes_where(is_word);
-        case 's': return bytes_where([](int x) { return std::isspace(x); });
-        case 'S': return ~bytes_where([](int x) { return std::isspace(x); });
-        case 'n': b.set('\n'); return b;
-        case 'r': b.set('\r'); return b;
-        case 't': b.set('\t'); return b;
-        case 'f': b.set('\f'); return b;
-        case 'v': b.set('\v'); return b;
+        case 'd':
+            return bytes_where([](int x) { return std::isdigit(x); });
+        case 'D':
+            return ~bytes_where([](int x) { return std::isdigit(x); });
+        case 'w':
+            return bytes_where(is_word);
+        case 'W':
+            return ~bytes_where(is_word);
+        case 's':
+            return bytes_where([](int x) { return std::isspace(x); });
+        case 'S':
+            return ~bytes_where([](int x) { return std::isspace(x); });
+        case 'n':
+            b.set('\n');
+            return b;
+        case 'r':
+            b.set('\r');
+            return b;
+        case 't':
+            b.set('\t');
+            return b;
+        case 'f':
+            b.set('\f');
+            return b;
+        case 'v':
+            b.set('\v');
+            return b;
         default:
-            if (std::isalnum(static_cast<unsigned char>(c))) return std::nullopt;  // \b, \1, \x...
+            if (std::isalnum(static_cast<unsigned char>(c))) return std::nullopt; // \b, \1, \x...
             b.set(static_cast<unsigned char>(c));
             return b;
         }
@@ -155,7 +183,8 @@ private:
             return b;
         }
         auto b = escape();
-        if (b && b->count() == 1 && std::string_view("dDwWsS").find(p_[i_ - 1]) == std::string_view::npos) {
+        if (b && b->count() == 1 &&
+            std::string_view("dDwWsS").find(p_[i_ - 1]) == std::string_view::npos) {
             for (int x = 0; x < 256; ++x) {
                 if ((*b)[static_cast<std::size_t>(x)]) single = x;
             }
@@ -175,7 +204,8 @@ private:
                 ++i_;
                 int hi = -1;
                 if (!class_atom(hi) || hi < lo) return std::nullopt;
-                for (int x = lo; x <= hi; ++x) b.set(static_cast<std::size_t>(x));
+                for (int x = lo; x <= hi; ++x)
+                    b.set(static_cast<std::size_t>(x));
                 continue;
             }
             b |= *first;
@@ -218,16 +248,25 @@ private:
         int min = 0;
         int max = -1;
         switch (peek()) {
-        case '*': ++i_; break;
-        case '+': ++i_; min = 1; break;
-        case '?': ++i_; max = 1; break;
+        case '*':
+            ++i_;
+            break;
+        case '+':
+            ++i_;
+            min = 1;
+            break;
+        case '?':
+            ++i_;
+            max = 1;
+            break;
         case '{':
             ++i_;
             if (!counts(min, max)) return std::nullopt;
             break;
-        default: return atom;
+        default:
+            return atom;
         }
-        if (more() && peek() == '?') ++i_;  // lazy: finds the same texts
+        if (more() && peek() == '?') ++i_; // lazy: finds the same texts
         Node r(Node::Kind::repeat);
         r.min = min;
         r.max = max;
@@ -256,14 +295,23 @@ public:
             return;
         }
         switch (n.kind) {
-        case Node::Kind::set: code.emplace_back(Inst::Op::set, n.set); return;
-        case Node::Kind::begin: code.emplace_back(Inst::Op::begin); return;
-        case Node::Kind::end: code.emplace_back(Inst::Op::end); return;
-        case Node::Kind::cat:
-            for (const auto& k : n.kids) emit(k);
+        case Node::Kind::set:
+            code.emplace_back(Inst::Op::set, n.set);
             return;
-        case Node::Kind::alt: return alternatives(n.kids);
-        case Node::Kind::repeat: return repeat(n);
+        case Node::Kind::begin:
+            code.emplace_back(Inst::Op::begin);
+            return;
+        case Node::Kind::end:
+            code.emplace_back(Inst::Op::end);
+            return;
+        case Node::Kind::cat:
+            for (const auto& k : n.kids)
+                emit(k);
+            return;
+        case Node::Kind::alt:
+            return alternatives(n.kids);
+        case Node::Kind::repeat:
+            return repeat(n);
         }
     }
 
@@ -283,11 +331,13 @@ private:
             code[split].y = code.size();
         }
         emit(kids.back());
-        for (auto e : ends) code[e].x = code.size();
+        for (auto e : ends)
+            code[e].x = code.size();
     }
 
     void repeat(const Node& n) {
-        for (int i = 0; i < n.min && !too_big; ++i) emit(n.kids.front());
+        for (int i = 0; i < n.min && !too_big; ++i)
+            emit(n.kids.front());
         if (n.max < 0) {
             const auto loop = push(Inst::Op::split);
             code[loop].x = loop + 1;
@@ -302,11 +352,12 @@ private:
             code[skips.back()].x = skips.back() + 1;
             emit(n.kids.front());
         }
-        for (auto s : skips) code[s].y = code.size();
+        for (auto s : skips)
+            code[s].y = code.size();
     }
 };
 
-}  // namespace
+} // namespace
 
 struct TextPattern::Program {
     std::vector<Inst> code;
@@ -341,15 +392,25 @@ bool TextPattern::found_in(std::string_view text) const {
             seen[pc] = generation;
             const auto& in = code[pc];
             switch (in.op) {
-            case Inst::Op::set: out.push_back(pc); break;
-            case Inst::Op::begin: if (pos == 0) stack.push_back(pc + 1); break;
-            case Inst::Op::end: if (pos == text.size()) stack.push_back(pc + 1); break;
-            case Inst::Op::jump: stack.push_back(in.x); break;
+            case Inst::Op::set:
+                out.push_back(pc);
+                break;
+            case Inst::Op::begin:
+                if (pos == 0) stack.push_back(pc + 1);
+                break;
+            case Inst::Op::end:
+                if (pos == text.size()) stack.push_back(pc + 1);
+                break;
+            case Inst::Op::jump:
+                stack.push_back(in.x);
+                break;
             case Inst::Op::split:
                 stack.push_back(in.y);
                 stack.push_back(in.x);
                 break;
-            case Inst::Op::match: matched = true; break;
+            case Inst::Op::match:
+                matched = true;
+                break;
             }
         }
     };
@@ -363,10 +424,10 @@ bool TextPattern::found_in(std::string_view text) const {
         for (auto pc : current) {
             if (code[pc].set[byte]) closure(pc + 1, pos + 1, next);
         }
-        closure(0, pos + 1, next);  // a search: a match may start at any byte
+        closure(0, pos + 1, next); // a search: a match may start at any byte
         current.swap(next);
     }
     return matched;
 }
 
-}  // namespace orvex
+} // namespace orvex

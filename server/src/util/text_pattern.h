@@ -26,4 +26,4 @@ private:
     std::shared_ptr<const Program> program_;
 };
 
-}  // namespace orvex
+} // namespace orvex

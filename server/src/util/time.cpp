@@ -12,7 +12,9 @@ std::int64_t now_ms() {
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
-std::int64_t now_seconds() { return now_ms() / 1000; }
+std::int64_t now_seconds() {
+    return now_ms() / 1000;
+}
 
 std::string iso_from_ms(std::int64_t ms) {
     std::time_t secs = static_cast<std::time_t>(ms / 1000);
@@ -22,6 +24,8 @@ std::string iso_from_ms(std::int64_t ms) {
                        tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, ms % 1000);
 }
 
-std::string now_iso() { return iso_from_ms(now_ms()); }
+std::string now_iso() {
+    return iso_from_ms(now_ms());
+}
 
-}  // namespace orvex
+} // namespace orvex

@@ -10,4 +10,4 @@ std::int64_t now_seconds();
 std::string iso_from_ms(std::int64_t ms);
 std::string now_iso();
 
-}  // namespace orvex
+} // namespace orvex

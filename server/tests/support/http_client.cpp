@@ -17,7 +17,9 @@ namespace beast = boost::beast;
 namespace bhttp = beast::http;
 using tcp = asio::ip::tcp;
 
-nlohmann::json HttpResponse::json() const { return nlohmann::json::parse(body, nullptr, false); }
+nlohmann::json HttpResponse::json() const {
+    return nlohmann::json::parse(body, nullptr, false);
+}
 
 std::string HttpResponse::header(const std::string& lower_name) const {
     auto it = headers.find(lower_name);
@@ -30,7 +32,8 @@ HttpResponse send(std::uint16_t port, const HttpRequest& req) {
     stream.connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), port));
     bhttp::request<bhttp::string_body> r{bhttp::string_to_verb(req.method), req.target, 11};
     r.set(bhttp::field::host, req.host.value_or("127.0.0.1:" + std::to_string(port)));
-    for (const auto& [k, v] : req.headers) r.set(k, v);
+    for (const auto& [k, v] : req.headers)
+        r.set(k, v);
     r.body() = req.body;
     if (!req.body.empty() || req.method == "POST" || req.method == "PUT") r.prepare_payload();
     r.keep_alive(false);
@@ -41,13 +44,15 @@ HttpResponse send(std::uint16_t port, const HttpRequest& req) {
     if (req.method == "HEAD") parser.skip(true);
     beast::error_code ec;
     bhttp::read(stream, buf, parser, ec);
-    if (ec && ec != bhttp::error::end_of_stream) throw std::runtime_error("read failed: " + ec.message());
+    if (ec && ec != bhttp::error::end_of_stream)
+        throw std::runtime_error("read failed: " + ec.message());
     HttpResponse out;
     auto res = parser.release();
     out.status = static_cast<int>(res.result_int());
     for (const auto& f : res) {
         std::string name(f.name_string());
-        for (auto& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        for (auto& c : name)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         out.headers[name] = std::string(f.value());
     }
     out.body = res.body();
@@ -61,10 +66,18 @@ HttpResponse Client::raw(const std::string& method, const std::string& target,
     return send(port_, req);
 }
 
-HttpResponse Client::get(const std::string& t) const { return raw("GET", t, ""); }
-HttpResponse Client::post(const std::string& t, const nlohmann::json& b) const { return raw("POST", t, b.dump()); }
-HttpResponse Client::put(const std::string& t, const nlohmann::json& b) const { return raw("PUT", t, b.dump()); }
-HttpResponse Client::del(const std::string& t) const { return raw("DELETE", t, ""); }
+HttpResponse Client::get(const std::string& t) const {
+    return raw("GET", t, "");
+}
+HttpResponse Client::post(const std::string& t, const nlohmann::json& b) const {
+    return raw("POST", t, b.dump());
+}
+HttpResponse Client::put(const std::string& t, const nlohmann::json& b) const {
+    return raw("PUT", t, b.dump());
+}
+HttpResponse Client::del(const std::string& t) const {
+    return raw("DELETE", t, "");
+}
 
 SseStream::SseStream(std::uint16_t port, const std::string& target,
                      const std::map<std::string, std::string>& headers) {
@@ -73,7 +86,8 @@ SseStream::SseStream(std::uint16_t port, const std::string& target,
     sock.connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), port));
     std::string text = "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
                        "\r\nAccept: text/event-stream\r\n";
-    for (const auto& [k, v] : headers) text += k + ": " + v + "\r\n";
+    for (const auto& [k, v] : headers)
+        text += k + ": " + v + "\r\n";
     text += "\r\n";
     asio::write(sock, asio::buffer(text));
     fd_ = ::dup(sock.native_handle());
@@ -86,7 +100,8 @@ SseStream::SseStream(std::uint16_t port, const std::string& target,
         }
         pollfd p{fd_, POLLIN, 0};
         char buf[4096];
-        if (poll(&p, 1, 5000) <= 0) throw std::runtime_error("no answer to the event stream request");
+        if (poll(&p, 1, 5000) <= 0)
+            throw std::runtime_error("no answer to the event stream request");
         auto n = ::read(fd_, buf, sizeof buf);
         if (n <= 0) throw std::runtime_error("event stream closed before its header");
         buffer_.append(buf, static_cast<std::size_t>(n));
@@ -109,7 +124,8 @@ std::optional<SseEvent> SseStream::next(std::chrono::milliseconds timeout) {
             std::size_t pos = 0;
             while (pos <= block.size()) {
                 auto nl = block.find('\n', pos);
-                auto line = block.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos);
+                auto line =
+                    block.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos);
                 if (line.starts_with("event: ")) ev.name = line.substr(7);
                 if (line.starts_with("data: ")) ev.data += line.substr(6);
                 if (nl == std::string::npos) break;
@@ -118,9 +134,11 @@ std::optional<SseEvent> SseStream::next(std::chrono::milliseconds timeout) {
             if (!ev.data.empty()) return ev;
             continue;
         }
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
         pollfd p{fd_, POLLIN, 0};
-        if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0) return std::nullopt;
+        if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0)
+            return std::nullopt;
         char buf[8192];
         auto n = ::read(fd_, buf, sizeof buf);
         if (n <= 0) return std::nullopt;
@@ -134,7 +152,8 @@ struct WsClient::Impl {
     beast::flat_buffer buffer;
 };
 
-WsClient::WsClient(std::uint16_t port, const std::string& target) : impl_(std::make_unique<Impl>()) {
+WsClient::WsClient(std::uint16_t port, const std::string& target)
+    : impl_(std::make_unique<Impl>()) {
     impl_->ws.next_layer().connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), port));
     impl_->ws.handshake("127.0.0.1:" + std::to_string(port), target);
 }
@@ -170,10 +189,12 @@ std::optional<nlohmann::json> WsClient::next(std::chrono::milliseconds timeout) 
     return nlohmann::json::parse(beast::buffers_to_string(impl_->buffer.data()), nullptr, false);
 }
 
-std::optional<nlohmann::json> WsClient::next_of(const std::string& type, std::chrono::milliseconds timeout) {
+std::optional<nlohmann::json> WsClient::next_of(const std::string& type,
+                                                std::chrono::milliseconds timeout) {
     auto deadline = std::chrono::steady_clock::now() + timeout;
     while (std::chrono::steady_clock::now() < deadline) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
         auto msg = next(left);
         if (!msg) return std::nullopt;
         if (msg->value("type", "") == type) return msg;
@@ -181,4 +202,4 @@ std::optional<nlohmann::json> WsClient::next_of(const std::string& type, std::ch
     return std::nullopt;
 }
 
-}  // namespace orvex::test
+} // namespace orvex::test

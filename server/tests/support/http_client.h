@@ -13,7 +13,7 @@ namespace orvex::test {
 
 struct HttpResponse {
     int status = 0;
-    std::map<std::string, std::string> headers;  // names in lower case
+    std::map<std::string, std::string> headers; // names in lower case
     std::string body;
     nlohmann::json json() const;
     std::string header(const std::string& lower_name) const;
@@ -24,7 +24,7 @@ struct HttpRequest {
     std::string target = "/";
     std::string body;
     std::map<std::string, std::string> headers;
-    std::optional<std::string> host;  // default "127.0.0.1:<port>"
+    std::optional<std::string> host; // default "127.0.0.1:<port>"
 };
 
 HttpResponse send(std::uint16_t port, const HttpRequest& req);
@@ -32,13 +32,15 @@ HttpResponse send(std::uint16_t port, const HttpRequest& req);
 // Requests with a JSON content type and an optional bearer token.
 class Client {
 public:
-    explicit Client(std::uint16_t port, std::string token = {}) : port_(port), token_(std::move(token)) {}
+    explicit Client(std::uint16_t port, std::string token = {})
+        : port_(port), token_(std::move(token)) {}
     void set_token(std::string token) { token_ = std::move(token); }
     HttpResponse get(const std::string& target) const;
     HttpResponse post(const std::string& target, const nlohmann::json& body) const;
     HttpResponse put(const std::string& target, const nlohmann::json& body) const;
     HttpResponse del(const std::string& target) const;
-    HttpResponse raw(const std::string& method, const std::string& target, const std::string& body) const;
+    HttpResponse raw(const std::string& method, const std::string& target,
+                     const std::string& body) const;
 
 private:
     std::uint16_t port_;
@@ -46,7 +48,7 @@ private:
 };
 
 struct SseEvent {
-    std::string name;  // empty for unnamed messages
+    std::string name; // empty for unnamed messages
     std::string data;
 };
 
@@ -76,12 +78,12 @@ public:
     void send_json(const nlohmann::json& frame);
     std::optional<nlohmann::json> next(std::chrono::milliseconds timeout = std::chrono::seconds(5));
     // The next message whose "type" equals type, skipping others.
-    std::optional<nlohmann::json> next_of(const std::string& type,
-                                          std::chrono::milliseconds timeout = std::chrono::seconds(5));
+    std::optional<nlohmann::json>
+    next_of(const std::string& type, std::chrono::milliseconds timeout = std::chrono::seconds(5));
 
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
 
-}  // namespace orvex::test
+} // namespace orvex::test

@@ -23,7 +23,8 @@ pid_t spawn(const std::vector<std::string>& args, int out_fd, int err_fd, const 
     std::string bin = server_binary().string();
     argv.push_back(bin.data());
     std::vector<std::string> copy = args;
-    for (auto& a : copy) argv.push_back(a.data());
+    for (auto& a : copy)
+        argv.push_back(a.data());
     argv.push_back(nullptr);
     pid_t pid = fork();
     if (pid == 0) {
@@ -57,7 +58,7 @@ std::string read_available(int fd, std::chrono::milliseconds timeout) {
     return out;
 }
 
-}  // namespace
+} // namespace
 
 fs::path server_binary() {
     // The environment wins; the build tree this was compiled in is the fallback.
@@ -97,7 +98,8 @@ ExitResult run_to_exit(const std::vector<std::string>& args, std::chrono::millis
     }
     char buf[4096];
     ssize_t n = 0;
-    while ((n = read(err[0], buf, sizeof buf)) > 0) result.stderr_text.append(buf, static_cast<std::size_t>(n));
+    while ((n = read(err[0], buf, sizeof buf)) > 0)
+        result.stderr_text.append(buf, static_cast<std::size_t>(n));
     close(err[0]);
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
@@ -109,8 +111,8 @@ ServerProcess::ServerProcess(std::vector<std::string> extra_args, fs::path data_
         data_dir_ = make_temp_dir("orvex-native-test");
         owns_dir_ = true;
     }
-    std::vector<std::string> args{"--headless", "--no-plugins", "--port", "0", "--data-dir",
-                                  data_dir_.string()};
+    std::vector<std::string> args{"--headless", "--no-plugins", "--port",
+                                  "0",          "--data-dir",   data_dir_.string()};
     args.insert(args.end(), extra_args.begin(), extra_args.end());
     int out[2];
     if (pipe(out) != 0) throw std::runtime_error("pipe failed");
@@ -162,4 +164,4 @@ std::string ServerProcess::database_bytes() const {
     return all;
 }
 
-}  // namespace orvex::test
+} // namespace orvex::test

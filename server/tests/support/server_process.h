@@ -16,7 +16,7 @@ std::filesystem::path source_dir();
 std::filesystem::path make_temp_dir(const std::string& prefix);
 
 struct ExitResult {
-    int status = -1;  // exit status, or -1 when it did not exit in time
+    int status = -1; // exit status, or -1 when it did not exit in time
     std::string stderr_text;
 };
 
@@ -26,8 +26,8 @@ ExitResult run_to_exit(const std::vector<std::string>& args,
 
 // How the child is started beyond its arguments.
 struct Launch {
-    unsigned long open_files = 0;       // when set, the soft and hard RLIMIT_NOFILE of the child
-    std::filesystem::path stderr_file;  // when set, the server's log goes here
+    unsigned long open_files = 0;      // when set, the soft and hard RLIMIT_NOFILE of the child
+    std::filesystem::path stderr_file; // when set, the server's log goes here
 };
 
 class ServerProcess {
@@ -45,7 +45,7 @@ public:
     pid_t pid() const { return pid_; }
     // Every byte the server has written to its database files, to prove a secret never landed.
     std::string database_bytes() const;
-    void kill_hard();  // SIGKILL and reap
+    void kill_hard(); // SIGKILL and reap
 
 private:
     pid_t pid_ = -1;
@@ -55,4 +55,4 @@ private:
     bool owns_dir_ = false;
 };
 
-}  // namespace orvex::test
+} // namespace orvex::test
