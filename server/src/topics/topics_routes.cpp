@@ -52,7 +52,7 @@ Response events(const Topics& t, const Request& req) {
     q.limit =
         static_cast<int>(std::clamp<std::int64_t>(int_query(req, "limit").value_or(50), 1, 500));
     q.before_ms = int_query(req, "before");
-    if (auto t = int_query(req, "truncate"); t && *t > 0) q.truncate = static_cast<std::size_t>(*t);
+    if (auto n = int_query(req, "truncate"); n && *n > 0) q.truncate = static_cast<std::size_t>(*n);
     auto list = t.repo.events(req.params.at("topic"), q);
     if (!list) return http::storage_failure("Could not read events", list.error());
     if (!*list) return Response::error(404, "No topic with that name");
