@@ -128,7 +128,8 @@ class ShellTest(unittest.TestCase):
         def console_mounted():
             try:
                 return self.driver.evaluate(
-                    "return document.title === 'Kestravane Orvex' && !!document.querySelector('#root > *');")
+                    # The console names each page "<page> · Orvex" once it runs.
+                    "return document.title.endsWith(' · Orvex') && !!document.querySelector('#root > *');")
             except AssertionError:
                 return False
         wait_until(console_mounted, 45, what="the console to mount in the window")
