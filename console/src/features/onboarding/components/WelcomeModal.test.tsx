@@ -4,7 +4,11 @@ import { delay, http, HttpResponse } from 'msw';
 import type { ReactElement } from 'react';
 import { MemoryRouter, useLocation } from 'react-router';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
-import { ONBOARDING_STORAGE_KEY, readOnboarding } from '../model/onboarding';
+import {
+  ONBOARDING_STORAGE_KEY,
+  readOnboarding,
+  resetOnboardingVisitForTests,
+} from '../model/onboarding';
 import { server } from '../../../testing/server';
 import { inOneHour, signIn } from '../../../testing/session';
 import { WelcomeModal } from './WelcomeModal';
@@ -27,6 +31,7 @@ const dialog = (): HTMLElement | null => screen.queryByRole('dialog', { name: 'W
 const tasks = () => readOnboarding().tasks;
 
 beforeEach(() => {
+  resetOnboardingVisitForTests();
   signIn(inOneHour());
   vi.spyOn(console, 'warn').mockImplementation(() => undefined);
 });
@@ -114,6 +119,26 @@ describe('WelcomeModal', () => {
     act(() => {
       window.dispatchEvent(new StorageEvent('storage', { key: ONBOARDING_STORAGE_KEY }));
     });
+    expect(dialog()).toBeNull();
+  });
+
+  it.each([
+    ['throws on every call', ['getItem', 'setItem'] as const],
+    ['is full', ['setItem'] as const],
+  ])('closes for the rest of the visit when local storage %s', async (_label, failing) => {
+    for (const method of failing)
+      vi.spyOn(Storage.prototype, method).mockImplementation(() => {
+        throw new DOMException('blocked', 'SecurityError');
+      });
+    const { unmount } = render(
+      <MemoryRouter>
+        <WelcomeModal />
+      </MemoryRouter>,
+    );
+    await userEvent.setup().click(screen.getByRole('button', { name: 'Skip' }));
+    expect(dialog()).toBeNull();
+    unmount();
+    renderModal();
     expect(dialog()).toBeNull();
   });
 });

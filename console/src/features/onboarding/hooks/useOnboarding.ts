@@ -2,14 +2,12 @@ import { useCallback, useMemo, useSyncExternalStore } from 'react';
 import {
   completeOnboardingTask,
   dismissChecklist,
-  isChecklistDismissed,
-  ONBOARDING_STORAGE_KEY,
+  onboardingSnapshot,
   readOnboarding,
   subscribeOnboarding,
   type OnboardingRecord,
   type OnboardingTask,
 } from '../model/onboarding';
-import { readStorage } from '../../../lib/storage';
 
 export interface Onboarding {
   record: OnboardingRecord;
@@ -21,13 +19,9 @@ export interface Onboarding {
   dismissChecklist: () => void;
 }
 
-// The stored text is the snapshot: stable between changes, so renders stay quiet.
-function storedText(): string {
-  return `${readStorage(ONBOARDING_STORAGE_KEY) ?? ''}\n${isChecklistDismissed() ? '1' : ''}`;
-}
-
 export function useOnboarding(): Onboarding {
-  const text = useSyncExternalStore(subscribeOnboarding, storedText, storedText);
+  // The stored text is the snapshot: stable between changes, so renders stay quiet.
+  const text = useSyncExternalStore(subscribeOnboarding, onboardingSnapshot, onboardingSnapshot);
   // readOnboarding creates the record when it is missing or unreadable.
   const record = useMemo(() => {
     void text;

@@ -31,22 +31,40 @@ function parseTasks(value: unknown): OnboardingRecord['tasks'] {
   return tasks;
 }
 
+// Where local storage keeps nothing (blocked or throwing), the marks live in memory for the visit,
+// so the welcome dialog and the checklist can still be closed.
+let unsaved: OnboardingRecord | null = null;
+let checklistDismissedUnsaved = false;
+
+/** Stores the text; false when storage did not keep it. */
+function store(key: string, text: string): boolean {
+  writeStorage(key, text);
+  return readStorage(key) === text;
+}
+
+function parseRecord(raw: string | null): OnboardingRecord | null {
+  if (raw === null) return null;
+  try {
+    const parsed = JSON.parse(raw) as { firstSeenAt?: unknown; tasks?: unknown } | null;
+    if (parsed && typeof parsed.firstSeenAt === 'string')
+      return { firstSeenAt: parsed.firstSeenAt, tasks: parseTasks(parsed.tasks) };
+  } catch {
+    // rebuilt by the caller
+  }
+  return null;
+}
+
 /** The record, created on first read. */
 export function readOnboarding(): OnboardingRecord {
-  const raw = readStorage(ONBOARDING_STORAGE_KEY);
-  if (raw !== null) {
-    try {
-      const parsed = JSON.parse(raw) as { firstSeenAt?: unknown; tasks?: unknown } | null;
-      if (parsed && typeof parsed.firstSeenAt === 'string') {
-        return { firstSeenAt: parsed.firstSeenAt, tasks: parseTasks(parsed.tasks) };
-      }
-    } catch {
-      // rebuilt below
-    }
-  }
+  const stored = parseRecord(readStorage(ONBOARDING_STORAGE_KEY));
+  if (stored !== null) return stored;
   const fresh: OnboardingRecord = { firstSeenAt: new Date().toISOString(), tasks: {} };
-  writeStorage(ONBOARDING_STORAGE_KEY, JSON.stringify(fresh));
-  return fresh;
+  if (store(ONBOARDING_STORAGE_KEY, JSON.stringify(fresh))) {
+    unsaved = null;
+    return fresh;
+  }
+  unsaved ??= fresh;
+  return { firstSeenAt: unsaved.firstSeenAt, tasks: { ...unsaved.tasks } };
 }
 
 /** Marks a task done; a task already done is left as it is. */
@@ -54,16 +72,28 @@ export function completeOnboardingTask(task: OnboardingTask): void {
   const record = readOnboarding();
   if (record.tasks[task]) return;
   record.tasks[task] = true;
-  writeStorage(ONBOARDING_STORAGE_KEY, JSON.stringify(record));
+  unsaved = store(ONBOARDING_STORAGE_KEY, JSON.stringify(record)) ? null : record;
   notify();
 }
 
+/** Starts a new visit: marks kept only in memory are forgotten. */
+export function resetOnboardingVisitForTests(): void {
+  unsaved = null;
+  checklistDismissedUnsaved = false;
+}
+
+/** Changes whenever the record or the checklist mark does: the hook's snapshot. */
+export function onboardingSnapshot(): string {
+  const text = readStorage(ONBOARDING_STORAGE_KEY) ?? (unsaved ? JSON.stringify(unsaved) : '');
+  return `${text}\n${isChecklistDismissed() ? '1' : ''}`;
+}
+
 export function isChecklistDismissed(): boolean {
-  return readStorage(CHECKLIST_DISMISSED_KEY) === '1';
+  return readStorage(CHECKLIST_DISMISSED_KEY) === '1' || checklistDismissedUnsaved;
 }
 
 export function dismissChecklist(): void {
-  writeStorage(CHECKLIST_DISMISSED_KEY, '1');
+  checklistDismissedUnsaved = !store(CHECKLIST_DISMISSED_KEY, '1');
   notify();
 }
 
