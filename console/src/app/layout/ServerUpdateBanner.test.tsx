@@ -47,8 +47,14 @@ describe('server update banner', () => {
     expect(screen.queryByRole('status')).toBeNull();
   });
 
-  it('leaves out the link without a release address', async () => {
-    answer({ updateAvailable: true, latestVersion: '2.8.1', currentVersion: '2.7.9' });
+  it.each([
+    ['no release address', undefined],
+    ['a script address', 'javascript:alert(1)'],
+    ['a data address', 'data:text/html,<script>alert(1)</script>'],
+    ['an address hiding a control character', 'java\tscript:alert(1)'],
+    ['a file address', 'file:///etc/passwd'],
+  ])('leaves out the link for %s', async (_, releaseUrl) => {
+    answer({ updateAvailable: true, latestVersion: '2.8.1', currentVersion: '2.7.9', releaseUrl });
     renderWithProviders(<ServerUpdateBanner />);
     expect(await screen.findByRole('status')).not.toHaveTextContent('·');
     expect(screen.queryByRole('link')).toBeNull();

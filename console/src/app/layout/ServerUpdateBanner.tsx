@@ -4,13 +4,14 @@ import { X } from 'lucide-react';
 import { useQuery } from '@tanstack/react-query';
 import { fetchUpdateCheck, updateKeys } from '../../features/updates/api/updates';
 import { readStorage, writeStorage } from '../../lib/storage';
+import { safeExternalHref } from '../../lib/externalHref';
 
 const DISMISSED_KEY = 'orvex.update.dismissed';
 
 interface Notice {
   latest: string;
   current: string;
-  releaseUrl: string | null;
+  releaseUrl: string | undefined;
 }
 
 export function ServerUpdateBanner(): ReactElement | null {
@@ -29,7 +30,8 @@ export function ServerUpdateBanner(): ReactElement | null {
       ? {
           latest: answer.latestVersion,
           current: answer.currentVersion,
-          releaseUrl: answer.releaseUrl,
+          // The address comes from the update feed: only a web or contact link is rendered.
+          releaseUrl: safeExternalHref(answer.releaseUrl),
         }
       : null;
   if (notice === null) return null;
@@ -47,7 +49,7 @@ export function ServerUpdateBanner(): ReactElement | null {
         <strong>{notice.latest}</strong>
         {' — '}
         {t('serverUpdate.youAreOn', 'you are on')} {notice.current}
-        {notice.releaseUrl !== null ? (
+        {notice.releaseUrl !== undefined ? (
           <>
             {' · '}
             <a
