@@ -1,6 +1,12 @@
 import { describe, expect, it } from 'vitest';
 import { toServerPipeline } from './deployConversion';
-import { agentSubgraph, fromServerGraph, fromServerNode } from './serverConversion';
+import { makeEdge } from './edges';
+import {
+  agentSubgraph,
+  fromServerEdges,
+  fromServerGraph,
+  fromServerNode,
+} from './serverConversion';
 import { edge, node } from './testGraph';
 
 const now = new Date('2025-06-01T09:30:45Z');
@@ -64,7 +70,9 @@ describe('toServerPipeline', () => {
     expect(server.nodes[0]).toMatchObject({ subType: 'kafka', config: { engine: 'imap' } });
     expect(server.nodes[0]!.config).not.toHaveProperty('outputTopic');
     expect(server.nodes[1]!.config).toEqual({});
-    expect(server.edges).toEqual([{ source: 's', target: 'a', topic: 'orvex.s.to.a' }]);
+    expect(server.edges).toEqual([
+      { id: 'edge-s-a', source: 's', target: 'a', topic: 'orvex.s.to.a' },
+    ]);
   });
 });
 
@@ -112,5 +120,52 @@ describe('stored pipeline to canvas', () => {
       nodes: [{ id: 'a' }, { id: 'b' }],
       edges: [{ source: 'a', target: 'b' }],
     });
+  });
+});
+
+describe('edge ids between the canvas and the server', () => {
+  const nodes = [node('s', 'source'), node('a', 'agent'), node('k', 'sink')];
+
+  it.each([
+    ['a drawn edge keeps its stamped id', makeEdge('s', 'a', 't', 'drawn', 1700), 'edge-s-a-1700'],
+    ['a suggested edge keeps its id', makeEdge('a', 'k', 't', 'suggestion'), 'suggestion-a-k'],
+    [
+      'a loaded edge keeps its place-based id',
+      fromServerEdges([{}, { source: 'a', target: 'k' }])[1]!,
+      'edge-a-k-1',
+    ],
+  ])('%s through a deploy and a reload', (_name, drawn, id) => {
+    const sent = toServerPipeline('P', '', nodes, [drawn], now).edges;
+    expect(sent.map((e) => e.id)).toEqual([id]);
+    // The server stores the edges as sent; loading them back gives the canvas the same ids.
+    const stored = JSON.parse(JSON.stringify(sent)) as unknown[];
+    expect(fromServerGraph(nodes, stored).edges.map((e) => e.id)).toEqual([id]);
+  });
+
+  it.each([
+    [
+      'no id: the place among the stored edges',
+      [
+        { source: 's', target: 'a' },
+        { source: 'a', target: 'k' },
+      ],
+      ['edge-s-a-0', 'edge-a-k-1'],
+    ],
+    ['a blank id counts as none', [{ id: '', source: 's', target: 'a' }], ['edge-s-a-0']],
+    [
+      'a stored id wins',
+      [
+        { id: 'mine', source: 's', target: 'a' },
+        { source: 'a', target: 'k' },
+      ],
+      ['mine', 'edge-a-k-1'],
+    ],
+    [
+      'a non-object entry still takes no place',
+      ['junk', { source: 'a', target: 'k' }],
+      ['edge-a-k-0'],
+    ],
+  ])('stored edges: %s', (_name, stored, ids) => {
+    expect(fromServerEdges(stored).map((e) => e.id)).toEqual(ids);
   });
 });

@@ -46,6 +46,7 @@ export function toServerNode(node: CanvasNode, edges: readonly CanvasEdge[]): Se
 
 export function toServerEdges(edges: readonly CanvasEdge[]): ServerEdge[] {
   return edges.map((e) => ({
+    id: e.id,
     source: e.source,
     target: e.target,
     topic: explicitTopic(edgeTopic(e)) ?? defaultEdgeTopic(e.source, e.target),

@@ -33,10 +33,17 @@ export function fromServerNode(raw: Record<string, unknown>): CanvasNode {
   };
 }
 
+/**
+ * Stored edges as canvas edges: an edge keeps the id it was deployed with; one stored without
+ * (sent by another client) is named by its place among the stored edges, as the server names it
+ * in its metrics.
+ */
 export function fromServerEdges(raw: readonly unknown[]): CanvasEdge[] {
-  return raw
-    .filter(isRecord)
-    .map((e, i) => loadedEdge(text(e.source), text(e.target), text(e.topic), i));
+  return raw.filter(isRecord).map((e, i) => {
+    const edge = loadedEdge(text(e.source), text(e.target), text(e.topic), i);
+    const id = text(e.id);
+    return id !== '' ? { ...edge, id } : edge;
+  });
 }
 
 /** A stored pipeline's nodes and edges, converted and laid out. */

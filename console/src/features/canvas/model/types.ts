@@ -69,6 +69,8 @@ export interface ServerNode {
 }
 
 export interface ServerEdge {
+  /** The canvas's own id, kept by the server so that both name the edge alike. */
+  id: string;
   source: string;
   target: string;
   topic: string;

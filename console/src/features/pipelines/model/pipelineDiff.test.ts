@@ -74,6 +74,36 @@ describe('diffPipelineGraphs', () => {
       { ...none, unchanged: 2, hasChanges: false },
     ],
     [
+      'an edge stored without an id is the drawn edge with the same ends',
+      { nodes: base.nodes, edges: [{ source: 'src', target: 'llm' }] },
+      base,
+      { ...none, unchanged: 2, hasChanges: false },
+    ],
+    [
+      'an edge stored without an id and a drawn edge with other ends',
+      { nodes: base.nodes, edges: [{ source: 'src', target: 'llm' }] },
+      { nodes: base.nodes, edges: [{ id: 'e9', source: 'llm', target: 'src' }] },
+      {
+        ...none,
+        edgesAdded: ['llm → src'],
+        edgesRemoved: ['src → llm'],
+        unchanged: 2,
+        hasChanges: true,
+      },
+    ],
+    [
+      'two ids on the same ends are two edges',
+      base,
+      { nodes: base.nodes, edges: [{ id: 'e2', source: 'src', target: 'llm' }] },
+      {
+        ...none,
+        edgesAdded: ['src → llm'],
+        edgesRemoved: ['src → llm'],
+        unchanged: 2,
+        hasChanges: true,
+      },
+    ],
+    [
       'no live version: everything is added',
       null,
       base,

@@ -81,16 +81,35 @@ export function nodeLabel(node: GraphNode, id: string): string {
   return firstText(data.label, data.name, data.title, node.label, node.name, node.type) ?? id;
 }
 
-function edgeKey(edge: GraphEdge): string {
-  if (typeof edge.id === 'string' && edge.id !== '') return `id:${edge.id}`;
+function edgeId(edge: GraphEdge): string | null {
+  return typeof edge.id === 'string' && edge.id !== '' ? edge.id : null;
+}
+
+function edgeEnds(edge: GraphEdge): string {
   const end = (v: unknown) => (typeof v === 'string' ? v : '?');
-  return `st:${end(edge.source)}->${end(edge.target)}`;
+  return `${end(edge.source)}->${end(edge.target)}`;
+}
+
+function edgeKey(edge: GraphEdge): string {
+  const id = edgeId(edge);
+  return id !== null ? `id:${id}` : `st:${edgeEnds(edge)}`;
 }
 
 function indexEdges(edges: readonly GraphEdge[] | null | undefined): Map<string, GraphEdge> {
   const index = new Map<string, GraphEdge>();
   for (const edge of edges ?? []) if (edge) index.set(edgeKey(edge), edge);
   return index;
+}
+
+/** Two edges are one by their ids when both have one, else by their ends. */
+function sameEdge(a: GraphEdge, b: GraphEdge): boolean {
+  const [ia, ib] = [edgeId(a), edgeId(b)];
+  return ia !== null && ib !== null ? ia === ib : edgeEnds(a) === edgeEnds(b);
+}
+
+function missingFrom(edges: Map<string, GraphEdge>, others: Map<string, GraphEdge>): GraphEdge[] {
+  const rest = [...others.values()];
+  return [...edges.values()].filter((edge) => !rest.some((other) => sameEdge(edge, other)));
 }
 
 /** "source → target" for a connection line. */
@@ -123,8 +142,8 @@ export function diffPipelineGraphs(
   for (const [id, node] of old) if (!next.has(id)) diff.nodesRemoved.push(node);
   const oldEdges = indexEdges(before?.edges);
   const nextEdges = indexEdges(after?.edges);
-  for (const [key, edge] of nextEdges) if (!oldEdges.has(key)) diff.edgesAdded.push(edge);
-  for (const [key, edge] of oldEdges) if (!nextEdges.has(key)) diff.edgesRemoved.push(edge);
+  diff.edgesAdded = missingFrom(nextEdges, oldEdges);
+  diff.edgesRemoved = missingFrom(oldEdges, nextEdges);
   diff.hasChanges = [
     diff.nodesAdded,
     diff.nodesRemoved,
