@@ -17,6 +17,10 @@ TEST(Options, AcceptsTheShellsNativeCommandLines) {
     auto capped = parse({"--port", "1", "--data-dir", "/d", "--max-connections", "64"});
     ASSERT_TRUE(capped) << capped.error();
     EXPECT_EQ(capped->max_connections, 64U);
+    EXPECT_EQ(six->access_token_seconds, 900);
+    auto brief = parse({"--port", "1", "--data-dir", "/d", "--access-token-seconds", "8"});
+    ASSERT_TRUE(brief) << brief.error();
+    EXPECT_EQ(brief->access_token_seconds, 8);
 
     auto twelve = parse({"--headless", "--no-plugins", "--port", "9091", "--data-dir", "/tmp/d",
                          "--plugin-host-jre", "/r/java", "--plugin-host-jar", "/r/host.jar",
@@ -45,6 +49,12 @@ TEST(Options, RefusesBadCommandLinesWithAClearReason) {
          "invalid connection limit '0'"},
         {{"--port", "1", "--data-dir", "/d", "--max-connections", "5x"},
          "invalid connection limit '5x'"},
+        {{"--port", "1", "--data-dir", "/d", "--access-token-seconds", "4"},
+         "invalid access token life '4'"},
+        {{"--port", "1", "--data-dir", "/d", "--access-token-seconds", "86401"},
+         "invalid access token life '86401'"},
+        {{"--port", "1", "--data-dir", "/d", "--access-token-seconds", "-9"},
+         "invalid access token life '-9'"},
     };
     for (const auto& c : cases) {
         auto r = parse(c.args);

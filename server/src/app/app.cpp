@@ -22,8 +22,8 @@ App::App(const cli::Options& opts, std::unique_ptr<store::Db> database, auth::Ke
           *db, [] { return now_ms(); }, kSettleMs,
           [this](std::string_view plain) { return keys.seal(plain); }),
       drafts(*db), templates(*db), packs(*db), plugins(*db, keys), topics(*db), schedules_repo(*db),
-      trajectories(*db), sessions(users, tokens, keys), dashboard(agents, activity, bus),
-      publisher(*db, topics, trajectories, bus),
+      trajectories(*db), sessions(users, tokens, keys, opts.access_token_seconds),
+      dashboard(agents, activity, bus), publisher(*db, topics, trajectories, bus),
       chat(agents, activity, [this] { dashboard.publish_agents_changed(); }),
       statics(std::move(console_dir)) {
     router.set_authenticator(

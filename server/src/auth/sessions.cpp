@@ -22,7 +22,7 @@ std::string Sessions::access_token(const store::UserRecord& user, const std::str
                           {"org", org_id},
                           {"typ", "access"},
                           {"iat", now},
-                          {"exp", now + kAccessTtlSeconds},
+                          {"exp", now + access_ttl_seconds_},
                           {"jti", random_token(12)}};
     if (!session.empty()) claims["sid"] = session;
     return jwt_sign(claims, keys_.signing_key());
@@ -79,7 +79,7 @@ Outcome<nlohmann::json> Sessions::issue(const store::UserRecord& user, std::stri
     out["accessToken"] = access_token(user, org_id, family);
     out["refreshToken"] = refresh;
     out["tokenType"] = "Bearer";
-    out["expiresIn"] = kAccessTtlSeconds;
+    out["expiresIn"] = access_ttl_seconds_;
     out["user"] = {{"id", user.id},
                    {"username", user.username},
                    {"roles", user.roles},

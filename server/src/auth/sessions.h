@@ -1,5 +1,6 @@
 #pragma once
-// Access tokens (JWT, 15 minutes), rotating refresh tokens and second-factor partial tokens.
+// Access tokens (JWT, 15 minutes unless the command line says otherwise), rotating refresh tokens
+// and second-factor partial tokens.
 #include <cstdint>
 #include <expected>
 #include <string>
@@ -20,8 +21,9 @@ inline constexpr std::int64_t kPartialTtlSeconds = 5 * 60;
 
 class Sessions {
 public:
-    Sessions(store::UsersRepo& users, store::TokensRepo& tokens, const Keys& keys)
-        : users_(users), tokens_(tokens), keys_(keys) {}
+    Sessions(store::UsersRepo& users, store::TokensRepo& tokens, const Keys& keys,
+             std::int64_t access_ttl_seconds = kAccessTtlSeconds)
+        : users_(users), tokens_(tokens), keys_(keys), access_ttl_seconds_(access_ttl_seconds) {}
 
     // The sign-in answer: tokens plus the user's members. family empty: a new sign-in.
     Outcome<nlohmann::json> issue(const store::UserRecord& user, std::string family = {});
@@ -48,6 +50,7 @@ private:
     store::UsersRepo& users_;
     store::TokensRepo& tokens_;
     const Keys& keys_;
+    std::int64_t access_ttl_seconds_;
 };
 
 } // namespace orvex::auth

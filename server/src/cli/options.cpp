@@ -30,6 +30,17 @@ std::expected<void, std::string> set_max_connections(Options& o, const std::stri
     return {};
 }
 
+std::expected<void, std::string> set_access_token_seconds(Options& o, const std::string& v) {
+    std::int64_t value = 0;
+    auto [ptr, ec] = std::from_chars(v.data(), v.data() + v.size(), value);
+    if (ec != std::errc{} || ptr != v.data() + v.size() || value < 5 || value > 86400) {
+        return std::unexpected("invalid access token life '" + v +
+                               "': expected seconds from 5 to 86400");
+    }
+    o.access_token_seconds = value;
+    return {};
+}
+
 Setter path_into(std::optional<std::filesystem::path> Options::*member) {
     return [member](Options& o, const std::string& v) -> std::expected<void, std::string> {
         o.*member = std::filesystem::path(v);
@@ -50,6 +61,7 @@ const std::map<std::string, Setter>& valued_options() {
         {"--plugins-dir", path_into(&Options::plugins_dir)},
         {"--console-dir", path_into(&Options::console_dir)},
         {"--max-connections", set_max_connections},
+        {"--access-token-seconds", set_access_token_seconds},
     };
     return table;
 }
@@ -101,7 +113,8 @@ std::expected<Options, std::string> parse(const std::vector<std::string>& args) 
 std::string usage() {
     return "Usage: kestravane-orvex-native [--headless] [--no-plugins] --port PORT --data-dir DIR\n"
            "         [--plugin-host-jre JRE --plugin-host-jar JAR --plugins-dir DIR]\n"
-           "         [--console-dir DIR] [--max-connections N] [--help] [--version]\n";
+           "         [--console-dir DIR] [--max-connections N] [--help] [--version]\n"
+           "         [--access-token-seconds N]  access token life, default 900 (for tests)\n";
 }
 
 } // namespace orvex::cli

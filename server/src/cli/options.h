@@ -18,7 +18,8 @@ struct Options {
     std::optional<std::filesystem::path> plugin_host_jar;
     std::optional<std::filesystem::path> plugins_dir;
     std::optional<std::filesystem::path> console_dir;
-    std::size_t max_connections = 512; // open at once; more wait to be accepted
+    std::size_t max_connections = 512;       // open at once; more wait to be accepted
+    std::int64_t access_token_seconds = 900; // tests shorten it to watch tokens renew
     bool show_help = false;
     bool show_version = false;
 };
