@@ -17,8 +17,15 @@ export function draftKey(loadedPipelineId: string | null): string {
   return loadedPipelineId ?? NEW_DRAFT_KEY;
 }
 
-function send(draft: DraftContent): void {
-  void saveDraft({ key: draftKey(draft.loadedPipelineId), ...draft }).catch(() => undefined);
+/**
+ * A draft sent as the page goes away must outlive it (`keepalive`). Browsers refuse a keepalive
+ * body over 64 KiB, so a refused one is sent once more as an ordinary request.
+ */
+function send(draft: DraftContent, leaving: boolean): void {
+  const body = { key: draftKey(draft.loadedPipelineId), ...draft };
+  void saveDraft(body, { keepalive: leaving })
+    .catch(() => (leaving ? saveDraft(body) : undefined))
+    .catch(() => undefined);
 }
 
 /** Keeps only the latest canvas and sends it as the server draft once changes pause. */
@@ -28,17 +35,17 @@ export function useDraftSync(): {
 } {
   const pending = useRef<DraftContent | null>(null);
   const timer = useRef<ReturnType<typeof setTimeout> | null>(null);
-  const flush = useCallback(() => {
+  const flush = useCallback((leaving = false) => {
     if (timer.current) clearTimeout(timer.current);
     timer.current = null;
-    if (pending.current) send(pending.current);
+    if (pending.current) send(pending.current, leaving);
     pending.current = null;
   }, []);
   const schedule = useCallback(
     (draft: DraftContent) => {
       pending.current = draft;
       if (timer.current) clearTimeout(timer.current);
-      timer.current = setTimeout(flush, DRAFT_DELAY_MS);
+      timer.current = setTimeout(() => flush(), DRAFT_DELAY_MS);
     },
     [flush],
   );
@@ -49,11 +56,18 @@ export function useDraftSync(): {
     void deleteDraft(key).catch(() => undefined);
   }, []);
   useEffect(() => {
-    window.addEventListener('pagehide', flush);
-    window.addEventListener('beforeunload', flush);
+    const leave = (): void => flush(true);
+    // A hidden tab may be discarded without another event, so hiding counts as leaving.
+    const hidden = (): void => {
+      if (document.visibilityState === 'hidden') flush(true);
+    };
+    window.addEventListener('pagehide', leave);
+    window.addEventListener('beforeunload', leave);
+    document.addEventListener('visibilitychange', hidden);
     return () => {
-      window.removeEventListener('pagehide', flush);
-      window.removeEventListener('beforeunload', flush);
+      window.removeEventListener('pagehide', leave);
+      window.removeEventListener('beforeunload', leave);
+      document.removeEventListener('visibilitychange', hidden);
       flush();
     };
   }, [flush]);

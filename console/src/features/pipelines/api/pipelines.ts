@@ -158,8 +158,9 @@ export function cloneAsTemplate(id: string, fields: unknown): Promise<unknown> {
   return apiPost(pipelinePaths.cloneAsTemplate(id), fields);
 }
 
-export function saveDraft(body: unknown): Promise<unknown> {
-  return apiPut(pipelinePaths.draft(), body);
+/** `keepalive` lets the request outlive the page, for the draft sent as the page goes away. */
+export function saveDraft(body: unknown, { keepalive = false } = {}): Promise<unknown> {
+  return apiFetch(pipelinePaths.draft(), { method: 'PUT', json: body, keepalive });
 }
 
 export function fetchDraft<Node, Edge>(key: string): Promise<DraftAnswer<Node, Edge> | null> {

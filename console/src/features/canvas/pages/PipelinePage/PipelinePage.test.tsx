@@ -1,9 +1,11 @@
-import { screen, within } from '@testing-library/react';
+import { screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { http, HttpResponse } from 'msw';
 import { MemoryRouter, Route, Routes } from 'react-router';
 import { beforeEach, describe, expect, it } from 'vitest';
 import { useCanvasStore } from '../../components/useCanvasStore';
+import { readAutosave, toAutosave, writeAutosave } from '../../model/autosave';
+import { node } from '../../model/testGraph';
 import { server } from '../../../../testing/server';
 import { inOneHour, signIn } from '../../../../testing/session';
 import PipelinePage from './PipelinePage';
@@ -83,5 +85,45 @@ describe('PipelinePage', () => {
     expect(
       screen.getByText(/with id 12345678… isn't in your current workspace/),
     ).toBeInTheDocument();
+  });
+});
+
+describe('PipelinePage when the server does not answer', () => {
+  it('shows the drawing, keeps saving it, says it retries, and recovers', async () => {
+    let down = true;
+    const drafts: unknown[] = [];
+    serve();
+    server.use(
+      http.get('*/api/orvex/pipelines', () =>
+        down
+          ? HttpResponse.json({ error: 'database is locked' }, { status: 503 })
+          : HttpResponse.json({ pipelines: [stored] }),
+      ),
+      http.put('*/api/orvex/pipelines/draft', async ({ request }) => {
+        drafts.push(await request.json());
+        return HttpResponse.json({ saved: true });
+      }),
+    );
+    const meta = { loadedPipelineId: null, name: 'Orders draft', description: '' };
+    writeAutosave('default', toAutosave([node('a', 'agent', 'Fraud')], [], meta));
+    visit();
+
+    const notice = await screen.findByTestId('read-retry-notice');
+    expect(notice).toHaveTextContent('retrying');
+    expect(notice).toHaveTextContent('database is locked');
+    expect(useCanvasStore.getState().nodes.map((n) => n.data.label)).toEqual(['Fraud']);
+    expect(screen.queryByRole('dialog', { name: 'New pipeline' })).toBeNull();
+
+    const user = userEvent.setup();
+    await user.click(screen.getByRole('button', { name: 'Add LLM Agent' }));
+    const labels = (save: { nodes: { data: { label: string } }[] } | null) =>
+      save?.nodes.map((n) => n.data.label);
+    expect(labels(readAutosave('default'))).toEqual(['Fraud', 'LLM Agent']);
+    await waitFor(() => expect(drafts).toHaveLength(1), { timeout: 3000 });
+    expect(drafts[0]).toMatchObject({ key: '__new__', name: 'Orders draft' });
+
+    down = false;
+    await user.click(within(notice).getByRole('button', { name: 'Retry now' }));
+    await waitFor(() => expect(screen.queryByTestId('read-retry-notice')).toBeNull());
   });
 });

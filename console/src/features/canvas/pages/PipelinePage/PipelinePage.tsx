@@ -24,6 +24,7 @@ import { usePipelineData } from '../../components/usePipelineData';
 import { EmptyCanvas } from './EmptyCanvas';
 import { PipelineDialogs, type DialogKind } from './PipelineDialogs';
 import { PipelineNotFoundCard } from './PipelineNotFoundCard';
+import { ReadRetryNotice } from './ReadRetryNotice';
 import { TemplateBanner } from './TemplateBanner';
 import { usePageEntry } from './usePageEntry';
 import { YamlPanel } from './YamlPanel';
@@ -79,7 +80,7 @@ function PipelineCanvasPage(): ReactElement {
     onOfferNew,
     agents: data.agents,
   });
-  useAutosave(scope, data.loaded, draft.schedule);
+  useAutosave(scope, entry.settled, draft.schedule);
   const reporting = useLiveOverlay(loadedId);
   const connect = useConnect(data.agents, () => void data.refresh());
   const toggleSheet = useCallback(() => setSheet((s) => !s), []);
@@ -129,6 +130,7 @@ function PipelineCanvasPage(): ReactElement {
             onAllPipelines: () => useCanvasStore.getState().unload(),
           }}
         />
+        <ReadRetryNotice failure={data.failure} onRetry={data.retryNow} />
         <TemplateBanner />
         <div className="flex min-h-0 flex-1">
           <div className="relative min-w-0 flex-1">

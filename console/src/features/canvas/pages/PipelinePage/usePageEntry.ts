@@ -103,10 +103,19 @@ async function openTemplate(id: string, t: ReturnType<typeof useTranslation>['t'
   }
 }
 
+/** Whether the address names something to open that only the server's lists can resolve. */
+function needsServer(id: string | undefined, search: string, state: unknown): boolean {
+  const params = new URLSearchParams(search);
+  const stateId = (state as { loadPipelineId?: string } | null)?.loadPipelineId;
+  return Boolean(id || stateId || params.get('templateId') || params.get('focusAgent'));
+}
+
 /**
  * What the address asks for on entry: a pipeline by id, a template draft, or the navigation
- * state's pipeline; otherwise the browser autosave. Answers the id of a pipeline that is not in
- * the list, and whether the "New pipeline" dialog should open by itself.
+ * state's pipeline, once the server's lists are read; otherwise the browser autosave at once, so
+ * a server that does not answer neither hides the drawing nor keeps it from being saved. Answers
+ * the id of a pipeline that is not in the list, and whether the entry is settled (what the
+ * canvas shows from now on is the user's to save).
  */
 export function usePageEntry({
   loaded,
@@ -115,7 +124,7 @@ export function usePageEntry({
   restoreAutosave,
   onOfferNew,
   agents,
-}: Deps): { missingId: string | null } {
+}: Deps): { missingId: string | null; settled: boolean } {
   const { t } = useTranslation();
   const { id } = useParams();
   const location = useLocation();
@@ -123,8 +132,9 @@ export function usePageEntry({
   const handled = useRef<string | null>(null);
   const key = `${id ?? ''}|${location.search}|${JSON.stringify(location.state ?? null)}`;
   const missingId = loaded && id && !pipelines.some((p) => p.id === id) ? id : null;
+  const waits = needsServer(id, location.search, location.state);
   useEffect(() => {
-    if (!loaded || handled.current === key) return;
+    if ((waits && !loaded) || handled.current === key) return;
     const first = handled.current === null;
     handled.current = key;
     const params = new URLSearchParams(location.search);
@@ -166,6 +176,7 @@ export function usePageEntry({
     }
   }, [
     loaded,
+    waits,
     key,
     id,
     location,
@@ -177,5 +188,5 @@ export function usePageEntry({
     navigate,
     t,
   ]);
-  return { missingId };
+  return { missingId, settled: loaded || !waits };
 }
