@@ -113,6 +113,14 @@ export function useCanvasActions({ scope, pipelines, refresh, dropDraft }: Deps)
 
   const deploy = useCallback(async () => {
     const s = store.getState();
+    // The server would store an empty drawing and fail it; nothing was deployed, so say so.
+    if (s.nodes.length === 0) {
+      showToast(
+        t('canvas.deploy.empty', 'Nothing to deploy — add at least one node first.'),
+        'warning',
+      );
+      return false;
+    }
     const body = toServerPipeline(s.name, s.description, s.nodes, s.edges);
     const previousKey = draftKey(s.loadedPipelineId);
     try {
