@@ -1,7 +1,7 @@
 import { useState, type ChangeEvent, type ReactElement } from 'react';
 import { useTranslation } from 'react-i18next';
 import { serverDetail } from '../../../../lib/http/answerErrors';
-import { ApiError } from '../../../../lib/http/errors';
+import { ApiError, isNetworkFailure } from '../../../../lib/http/errors';
 import {
   exportPipelineYaml,
   importPipelineYaml,
@@ -11,12 +11,26 @@ import { yamlExportFileName } from '../../model/fileNames';
 import { saveFile } from '../../../../desktop/saveFile';
 import type { PipelineRecord } from '../../../pipelines/api/pipelines';
 
-/** The server's own words for a failed export or import. */
-function failureText(error: unknown): string {
+type T = ReturnType<typeof useTranslation>['t'];
+
+/** The server's own words for a failed export or import; ours when no answer came at all. */
+function failureText(error: unknown, t: T): string {
+  if (isNetworkFailure(error)) {
+    return t(
+      'canvas.yaml.unreachable',
+      "Couldn't reach the server — check that it is running and try again. Your YAML is kept.",
+    );
+  }
   if (error instanceof ApiError) {
     return serverDetail(error.body) ?? (error.body !== '' ? error.body : `HTTP ${error.status}`);
   }
-  return error instanceof Error ? error.message : String(error);
+  const text = error instanceof Error ? error.message : String(error);
+  return text !== '' ? text : t('canvas.yaml.failed', 'The request failed.');
+}
+
+interface Note {
+  text: string;
+  failed: boolean;
 }
 
 /** Administrators' YAML export and import of stored pipelines. */
@@ -31,17 +45,20 @@ export function YamlPanel({
   const [selected, setSelected] = useState('');
   const [preview, setPreview] = useState('');
   const [input, setInput] = useState('');
-  const [note, setNote] = useState<string | null>(null);
+  const [note, setNote] = useState<Note | null>(null);
+  const fail = (text: string): void => setNote({ text, failed: true });
   const pipeline = pipelines.find((p) => p.id === selected);
   const fetchYaml = async (): Promise<string | null> => {
     if (!pipeline) {
-      setNote(t('canvas.yaml.selectFirst', 'Select a pipeline first'));
+      fail(t('canvas.yaml.selectFirst', 'Select a pipeline first'));
       return null;
     }
     try {
-      return await exportPipelineYaml(pipeline.id);
+      const text = await exportPipelineYaml(pipeline.id);
+      setNote(null);
+      return text;
     } catch (error) {
-      setNote(failureText(error));
+      fail(failureText(error, t));
       return null;
     }
   };
@@ -61,23 +78,28 @@ export function YamlPanel({
   };
   const onImport = async (): Promise<void> => {
     if (input.trim() === '') {
-      setNote(t('canvas.yaml.empty', 'Paste YAML or choose a file first'));
+      fail(t('canvas.yaml.empty', 'Paste YAML or choose a file first'));
       return;
     }
     let answer: YamlImportAnswer;
     try {
       answer = await importPipelineYaml(input);
     } catch (error) {
-      setNote(failureText(error));
+      fail(failureText(error, t));
       return;
     }
-    setNote(
-      t('canvas.yaml.imported', 'Imported {{name}} with {{count}} agent(s). Pipeline id: {{id}}', {
-        name: answer.name ?? '',
-        count: answer.agentIds?.length ?? 0,
-        id: answer.pipelineId ?? '',
-      }),
-    );
+    setNote({
+      failed: false,
+      text: t(
+        'canvas.yaml.imported',
+        'Imported {{name}} with {{count}} agent(s). Pipeline id: {{id}}',
+        {
+          name: answer.name ?? '',
+          count: answer.agentIds?.length ?? 0,
+          id: answer.pipelineId ?? '',
+        },
+      ),
+    });
     await onImported();
   };
   const button = 'rounded bg-slate-800 px-2 py-1 text-xs text-slate-100 hover:bg-slate-700';
@@ -127,8 +149,11 @@ export function YamlPanel({
         {t('canvas.yaml.import', 'Import')}
       </button>
       {note ? (
-        <p className="mt-2" role="status">
-          {note}
+        <p
+          className={`mt-2 ${note.failed ? 'text-rose-300' : ''}`}
+          role={note.failed ? 'alert' : 'status'}
+        >
+          {note.text}
         </p>
       ) : null}
     </section>
