@@ -53,6 +53,35 @@ describe('renewal on 401', () => {
     expect(navigations).toEqual([]);
   });
 
+  it.each([
+    ['renewed before this tab could', 200],
+    ['renewed while the refresh token this tab held was refused', 401],
+  ])('uses the session another tab %s, and stays signed in', async (_label, refreshStatus) => {
+    const theirs = inOneHour('theirs');
+    signIn(inOneHour('mine'), undefined, 'refresh-1');
+    const otherTabRenews = (): void =>
+      window.localStorage.setItem(
+        'orvex-auth',
+        JSON.stringify({ state: { token: theirs, refresh: 'refresh-2', user: null }, version: 0 }),
+      );
+    server.use(
+      http.get('*/api/orvex/agents', ({ request }) => {
+        if (request.headers.get('Authorization') === `Bearer ${theirs}`)
+          return HttpResponse.json([{ id: 'a1' }]);
+        if (refreshStatus === 200) otherTabRenews();
+        return new HttpResponse(null, { status: 401 });
+      }),
+    );
+    const refreshes = countRefreshes(() => {
+      otherTabRenews();
+      return HttpResponse.json({ error: 'used' }, { status: refreshStatus });
+    });
+    await expect(apiGet('/orvex/agents')).resolves.toEqual([{ id: 'a1' }]);
+    expect(refreshes.count).toBe(refreshStatus === 200 ? 0 : 1);
+    expect(navigations).toEqual([]);
+    expect(getToken()).toBe(theirs);
+  });
+
   it('shares one refresh among concurrent requests', async () => {
     const newToken = inOneHour('new');
     signIn(inOneHour('old'));

@@ -79,15 +79,16 @@ async function send(
   }
 }
 
-function unauthorized(path: string): ApiError {
-  if (!isAuthPath(path)) forceSignOut();
+/** A 401 that stays: the session ends unless another tab renewed it meanwhile. */
+function unauthorized(path: string, failedToken: string | null): ApiError {
+  if (!isAuthPath(path)) forceSignOut(failedToken);
   return new ApiError('Unauthorized', 401);
 }
 
 /**
  * Runs one attempt with the stored token; after a 401 it renews the session once (shared with
- * every other caller) and tries again, and a 401 that stays ends the session. Fetch and the
- * upload's XMLHttpRequest both go through here.
+ * every other caller and every other tab) and tries again, and a 401 that stays ends the session.
+ * Fetch and the upload's XMLHttpRequest both go through here.
  */
 export async function withSession<R extends { status: number }>(
   path: string,
@@ -96,16 +97,16 @@ export async function withSession<R extends { status: number }>(
   const token = getToken();
   const first = await attempt(token);
   if (first.status !== 401) return first;
-  if (token === null || isAuthPath(path)) throw unauthorized(path);
+  if (token === null || isAuthPath(path)) throw unauthorized(path, token);
   try {
     await triggerRefresh();
   } catch {
-    throw unauthorized(path);
+    throw unauthorized(path, token);
   }
   const fresh = getToken();
-  if (fresh === null || fresh === token) throw unauthorized(path);
+  if (fresh === null || fresh === token) throw unauthorized(path, token);
   const second = await attempt(fresh);
-  if (second.status === 401) throw unauthorized(path);
+  if (second.status === 401) throw unauthorized(path, fresh);
   return second;
 }
 

@@ -1,8 +1,11 @@
 import { create } from 'zustand';
 import { createJSONStorage, persist } from 'zustand/middleware';
 import { apiPost, apiUrl, buildHeaders } from '../http/client';
+import { ApiError } from '../http/errors';
 import { setRefresher } from '../http/tokenRefresh';
-import { AUTH_STORAGE_KEY } from './storedSession';
+import { AUTH_STORAGE_KEY, readStoredSession, type StoredSession } from './storedSession';
+import { afterRefusal, decideRefresh } from './refreshDecision';
+import { withRefreshLock } from './refreshLock';
 import { safeStorage } from '../storage';
 import {
   buildUser,
@@ -39,6 +42,49 @@ const noSecondFactor = {
 };
 
 const signedOut = { token: null, refresh: null, user: null };
+
+function adopted(stored: StoredSession): StoredSession {
+  return { token: stored.token, refresh: stored.refresh, user: stored.user };
+}
+
+/** The server said no (as opposed to could not be asked): the refresh token is spent. */
+function isRefusal(error: unknown): boolean {
+  return (
+    error instanceof ApiError && error.status >= 400 && error.status < 500 && error.status !== 408
+  );
+}
+
+type SetSession = (
+  next: Partial<StoredSession> | ((state: StoredSession) => Partial<StoredSession>),
+) => void;
+
+/**
+ * Renews with `refresh`. A refusal ends the sign-in only while the stored session still holds
+ * the token that failed; a server that cannot be reached leaves the session as it is.
+ */
+async function renew(refresh: string, set: SetSession): Promise<void> {
+  let answer: AuthAnswer & { user?: SessionUser };
+  try {
+    answer = await apiPost<AuthAnswer & { user?: SessionUser }>('/auth/refresh', {
+      refreshToken: refresh,
+    });
+  } catch (error) {
+    if (!isRefusal(error)) throw error;
+    const stored = readStoredSession();
+    set(afterRefusal(refresh, stored) === 'adopt' && stored !== null ? adopted(stored) : signedOut);
+    return;
+  }
+  const token = answer.accessToken;
+  if (typeof token !== 'string' || token === '') {
+    set(signedOut);
+    return;
+  }
+  set((state) => ({
+    token,
+    refresh: typeof answer.refreshToken === 'string' ? answer.refreshToken : refresh,
+    user: answer.user ?? state.user,
+  }));
+}
 
 /**
  * Tells the server the sign-in is over, so its refresh token can no longer renew it. Sent with
@@ -124,27 +170,15 @@ export const useAuthStore = create<AuthState>()(
         set({ token, refresh, user, ...noSecondFactor });
       },
 
-      refreshToken: async () => {
-        const { refresh } = get();
-        if (refresh === null) {
-          set({ token: null, user: null });
-          return;
-        }
-        try {
-          const answer = await apiPost<AuthAnswer & { user?: SessionUser }>('/auth/refresh', {
-            refreshToken: refresh,
-          });
-          if (typeof answer.accessToken !== 'string' || answer.accessToken === '')
-            throw new Error('no token');
-          set((state) => ({
-            token: answer.accessToken as string,
-            refresh: typeof answer.refreshToken === 'string' ? answer.refreshToken : state.refresh,
-            user: answer.user ?? state.user,
-          }));
-        } catch {
-          set(signedOut);
-        }
-      },
+      // One tab renews at a time; the others adopt what it stored (see refreshDecision).
+      refreshToken: () =>
+        withRefreshLock(async () => {
+          const stored = readStoredSession();
+          const step = decideRefresh(get(), stored, Date.now());
+          if (step.kind === 'adopt' && stored !== null) set(adopted(stored));
+          else if (step.kind === 'renew') await renew(step.refresh, set);
+          else set(signedOut);
+        }),
 
       switchOrg: async (orgId) => {
         try {
@@ -179,3 +213,14 @@ export const useAuthStore = create<AuthState>()(
 );
 
 setRefresher(() => useAuthStore.getState().refreshToken());
+
+/** Another tab renewed, signed in or signed out: this tab takes the stored session as it is. */
+function adoptOtherTab(event: StorageEvent): void {
+  if (event.key !== null && event.key !== AUTH_STORAGE_KEY) return;
+  const stored = readStoredSession();
+  const { token, refresh } = useAuthStore.getState();
+  if ((stored?.token ?? null) === token && (stored?.refresh ?? null) === refresh) return;
+  useAuthStore.setState(stored === null ? signedOut : adopted(stored));
+}
+
+if (typeof window !== 'undefined') window.addEventListener('storage', adoptOtherTab);
