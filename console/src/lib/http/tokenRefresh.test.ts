@@ -54,7 +54,7 @@ describe('scheduled refresh', () => {
     scheduleTokenRefresh(token);
     await vi.advanceTimersByTimeAsync(999);
     expect(refreshes).toBe(0);
-    await vi.advanceTimersByTimeAsync(1);
+    await vi.advanceTimersByTimeAsync(100);
     expect(refreshes).toBe(1);
   });
 

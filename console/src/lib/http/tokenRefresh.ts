@@ -1,8 +1,8 @@
-import { decodeJwtExpiry } from '../session/jwt';
+import { decodeJwtExpiry, isFreshJwt, isLiveJwt, renewalMargin } from '../session/jwt';
+import { getToken } from '../session/storedSession';
 
 export { decodeJwtExpiry } from '../session/jwt';
 
-const REFRESH_AHEAD_MS = 60000;
 const MIN_DELAY_MS = 1000;
 
 let timer: ReturnType<typeof setTimeout> | null = null;
@@ -29,12 +29,30 @@ export function cancelScheduledRefresh(): void {
   timer = null;
 }
 
-/** Renews a minute before the token expires (never sooner than one second from now). */
+/**
+ * A token that stays valid a while: the stored one, or one renewed through the shared refresher
+ * when it is expired or due. Null when none can be had now (signed out, server unreachable).
+ */
+export async function freshAccessToken(): Promise<string | null> {
+  if (isFreshJwt(getToken())) return getToken();
+  try {
+    await triggerRefresh();
+  } catch (error) {
+    console.debug('[Auth] renewal for the live channel failed', error);
+  }
+  const token = getToken();
+  return isLiveJwt(token) ? token : null;
+}
+
+/**
+ * Renews a minute before the token expires, or a fifth of its life for a short-lived one (never
+ * sooner than one second from now).
+ */
 export function scheduleTokenRefresh(token: string): void {
   cancelScheduledRefresh();
   const expiry = decodeJwtExpiry(token);
   if (expiry === null) return;
-  const delay = Math.max(MIN_DELAY_MS, expiry - Date.now() - REFRESH_AHEAD_MS);
+  const delay = Math.max(MIN_DELAY_MS, expiry - Date.now() - renewalMargin(token));
   timer = setTimeout(() => {
     timer = null;
     triggerRefresh().catch((error: unknown) => {

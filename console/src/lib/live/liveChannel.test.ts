@@ -1,5 +1,7 @@
+import { http, HttpResponse } from 'msw';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { FakeEventSource, FakeWebSocket, resetFakeTransports } from '../../testing/fakeTransports';
+import { server } from '../../testing/server';
 import { inOneHour, makeJwt, signIn } from '../../testing/session';
 import {
   sendChatConfirm,
@@ -19,6 +21,15 @@ function lastStream(): FakeEventSource {
   const stream = FakeEventSource.instances.at(-1);
   if (!stream) throw new Error('no event stream was opened');
   return stream;
+}
+
+function streamToken(stream: FakeEventSource): string | null {
+  return new URL(stream.url, 'http://x').searchParams.get('token');
+}
+
+function markerOf(token: string | null): unknown {
+  const payload = token?.split('.')[1] ?? '';
+  return (JSON.parse(atob(payload.replace(/-/g, '+').replace(/_/g, '/'))) as { sub?: unknown }).sub;
 }
 
 function socketAt(index: number): FakeWebSocket {
@@ -67,11 +78,16 @@ describe('event stream', () => {
     });
   });
 
-  it('leaves an expired token out and never tries the socket', async () => {
-    signIn(makeJwt(Math.floor(Date.now() / 1000) - 10));
-    await startAndUpgrade();
-    expect(lastStream().url).toBe('/api/orvex/events/stream');
-    expect(FakeWebSocket.instances).toHaveLength(0);
+  it('renews an expired token before it opens the stream and the socket', async () => {
+    signIn(makeJwt(Math.floor(Date.now() / 1000) - 10, 'old'));
+    const renewed = inOneHour('renewed');
+    server.use(http.post('*/api/auth/refresh', () => HttpResponse.json({ accessToken: renewed })));
+    startLiveStream();
+    await vi.advanceTimersByTimeAsync(100);
+    expect(FakeEventSource.instances.map(streamToken)).toEqual([renewed]);
+    lastStream().open();
+    await vi.advanceTimersByTimeAsync(2000);
+    expect(socketAt(0).url).toBe(`ws://127.0.0.1:9090/ws?token=${encodeURIComponent(renewed)}`);
   });
 
   it('reports a dropped stream once and lets the browser retry', () => {
@@ -107,30 +123,30 @@ describe('event stream', () => {
 });
 
 describe('socket upgrade', () => {
-  it('waits 2 s, then tries the neighbouring port before the page port', async () => {
+  it("waits 2 s, then tries the socket on the page's own origin only", async () => {
     startLiveStream();
     lastStream().open();
     await vi.advanceTimersByTimeAsync(1999);
     expect(FakeWebSocket.instances).toHaveLength(0);
     await vi.advanceTimersByTimeAsync(1);
-    const query = `?token=${encodeURIComponent(token)}`;
-    expect(socketAt(0).url).toBe(`ws://127.0.0.1:9091/ws${query}`);
-    socketAt(0).fail();
-    expect(socketAt(1).url).toBe(`ws://127.0.0.1:9090/ws${query}`);
-    socketAt(1).open();
+    expect(socketAt(0).url).toBe(`ws://127.0.0.1:9090/ws?token=${encodeURIComponent(token)}`);
+    socketAt(0).open();
     expect(status).toMatchObject({ mode: 'ws', connected: true, lastEvent: 'ws-open' });
   });
 
-  it('gives a candidate 1.5 s to open before moving on', async () => {
+  it('gives the socket 1.5 s to open, then stays on the stream', async () => {
     await startAndUpgrade();
     await vi.advanceTimersByTimeAsync(1499);
-    expect(FakeWebSocket.instances).toHaveLength(1);
+    expect(socketAt(0).readyState).toBe(FakeWebSocket.CONNECTING);
     await vi.advanceTimersByTimeAsync(1);
     expect(socketAt(0).readyState).toBe(FakeWebSocket.CLOSED);
-    expect(FakeWebSocket.instances).toHaveLength(2);
+    expect(status).toMatchObject({ mode: 'sse', wsFallbacks: 1, lastEvent: 'ws-fallback' });
+    await vi.advanceTimersByTimeAsync(60_000);
+    expect(FakeWebSocket.instances).toHaveLength(1);
+    expect(FakeEventSource.instances).toHaveLength(1);
   });
 
-  it('falls back to the stream when every candidate fails', async () => {
+  it('falls back to the stream when the socket fails', async () => {
     await startAndUpgrade();
     socketAt(0).fail();
     await vi.advanceTimersByTimeAsync(1500);
@@ -165,7 +181,7 @@ describe('socket upgrade', () => {
     expect(FakeWebSocket.instances).toHaveLength(1);
   });
 
-  it('a socket that closes after 10 s reopens the stream and tries no new socket', async () => {
+  it('a socket that closes after 10 s reopens the stream, then the socket', async () => {
     await startAndUpgrade();
     socketAt(0).open();
     await vi.advanceTimersByTimeAsync(10000);
@@ -174,8 +190,10 @@ describe('socket upgrade', () => {
     expect(status).toMatchObject({ mode: 'sse', lastEvent: 'ws-close' });
     lastStream().open();
     expect(status).toMatchObject({ connected: true, sseOpens: 2 });
-    await vi.advanceTimersByTimeAsync(10000);
-    expect(FakeWebSocket.instances).toHaveLength(1);
+    await vi.advanceTimersByTimeAsync(2000);
+    expect(FakeWebSocket.instances).toHaveLength(2);
+    socketAt(1).open();
+    expect(status).toMatchObject({ mode: 'ws', connected: true });
   });
 
   it('sends chat frames only over an open socket', async () => {
@@ -200,5 +218,111 @@ describe('socket upgrade', () => {
     expect(FakeWebSocket.instances).toHaveLength(0);
     expect(lastStream().readyState).toBe(FakeEventSource.CLOSED);
     expect(status).toMatchObject({ mode: null, connected: false, lastEvent: 'disconnected' });
+  });
+});
+
+describe('reconnecting with a fresh token', () => {
+  const FIFTEEN_MINUTES = 15 * 60;
+
+  /** A refresh endpoint that is down until `up` is set, then hands out `marker` tokens. */
+  function refreshServer(marker: string): { up: boolean; calls: number } {
+    const state = { up: false, calls: 0 };
+    server.use(
+      http.post('*/api/auth/refresh', () => {
+        state.calls += 1;
+        if (!state.up) return HttpResponse.error();
+        return HttpResponse.json({ accessToken: inOneHour(marker), refreshToken: 'refresh-2' });
+      }),
+    );
+    return state;
+  }
+
+  function signInForFifteenMinutes(): string {
+    const now = Math.floor(Date.now() / 1000);
+    const claims = { sub: 'issued', iat: now, exp: now + FIFTEEN_MINUTES };
+    const issued = `x.${btoa(JSON.stringify(claims))}.sig`;
+    signIn(issued);
+    return issued;
+  }
+
+  function giveUp(stream: FakeEventSource): void {
+    stream.readyState = FakeEventSource.CLOSED;
+    stream.onerror?.(new Event('error'));
+  }
+
+  it('after a restart past the token life, the socket comes back with a renewed token', async () => {
+    vi.spyOn(console, 'debug').mockImplementation(() => undefined);
+    const refresh = refreshServer('renewed');
+    signInForFifteenMinutes();
+    await startAndUpgrade();
+    socketAt(0).open();
+    await vi.advanceTimersByTimeAsync(16 * 60 * 1000);
+    socketAt(0).drop(); // the server goes down
+    await vi.advanceTimersByTimeAsync(10_000);
+    expect(refresh.calls).toBeGreaterThan(0);
+    expect(FakeEventSource.instances).toHaveLength(1);
+    expect(status).toMatchObject({ connected: false });
+    refresh.up = true;
+    await vi.advanceTimersByTimeAsync(30_000);
+    expect(FakeEventSource.instances).toHaveLength(2);
+    const renewed = streamToken(lastStream());
+    expect(markerOf(renewed)).toBe('renewed');
+    lastStream().open();
+    await vi.advanceTimersByTimeAsync(2000);
+    expect(FakeWebSocket.instances).toHaveLength(2);
+    expect(socketAt(1).url).toBe(`ws://127.0.0.1:9090/ws?token=${encodeURIComponent(renewed!)}`);
+  });
+
+  it.each([
+    ['the browser retries with a token that has expired', 16 * 60 * 1000, false],
+    ['the browser gives up', 60 * 1000, true],
+  ])('reopens the stream itself when %s', async (_label, wait, gaveUp) => {
+    const refresh = refreshServer('renewed');
+    refresh.up = true;
+    signInForFifteenMinutes();
+    startLiveStream();
+    lastStream().open();
+    await vi.advanceTimersByTimeAsync(1600); // the socket fails: stay on the stream
+    await vi.advanceTimersByTimeAsync(wait);
+    const first = lastStream();
+    if (gaveUp) giveUp(first);
+    else first.fail();
+    expect(first.readyState).toBe(FakeEventSource.CLOSED);
+    await vi.advanceTimersByTimeAsync(999);
+    expect(FakeEventSource.instances).toHaveLength(1);
+    await vi.advanceTimersByTimeAsync(500);
+    expect(FakeEventSource.instances).toHaveLength(2);
+    expect(markerOf(streamToken(lastStream()))).toBe(gaveUp ? 'issued' : 'renewed');
+    expect(refresh.calls).toBe(gaveUp ? 0 : 1);
+  });
+
+  it('backs off while the server stays away and starts over after an opening', async () => {
+    startLiveStream();
+    lastStream().open();
+    const openedAt: number[] = [];
+    const start = Date.now();
+    for (let i = 0; i < 3; i += 1) {
+      giveUp(lastStream());
+      const count = FakeEventSource.instances.length;
+      while (FakeEventSource.instances.length === count) await vi.advanceTimersByTimeAsync(100);
+      openedAt.push(Date.now() - start);
+    }
+    expect(openedAt[1]! - openedAt[0]!).toBeGreaterThanOrEqual(2000);
+    expect(openedAt[2]! - openedAt[1]!).toBeGreaterThanOrEqual(4000);
+    lastStream().open();
+    giveUp(lastStream());
+    await vi.advanceTimersByTimeAsync(1000);
+    expect(FakeEventSource.instances).toHaveLength(5);
+  });
+
+  it('a stop during a renewal opens nothing afterwards', async () => {
+    const refresh = refreshServer('late');
+    refresh.up = true;
+    signIn(makeJwt(Math.floor(Date.now() / 1000) - 10));
+    startLiveStream();
+    stopLiveStream();
+    await vi.advanceTimersByTimeAsync(5000);
+    expect(FakeEventSource.instances).toHaveLength(0);
+    expect(FakeWebSocket.instances).toHaveLength(0);
   });
 });

@@ -1,7 +1,8 @@
-import { isLiveJwt } from '../session/jwt';
+import { isFreshJwt, isLiveJwt } from '../session/jwt';
 import { currentLiveStatus, deliverLiveData, updateLiveStatus } from './liveStatus';
 import { getToken } from '../session/storedSession';
-import { socketCandidates } from './socketCandidates';
+import { freshAccessToken } from '../http/tokenRefresh';
+import { socketAddress } from './socketCandidates';
 
 export type { LiveStatus, LiveMessage } from './liveStatus';
 export { subscribeLiveEvents, subscribeLiveStatus } from './liveStatus';
@@ -9,9 +10,19 @@ export { subscribeLiveEvents, subscribeLiveStatus } from './liveStatus';
 const UPGRADE_DELAY_MS = 2000;
 const CANDIDATE_LIMIT_MS = 1500;
 const STABLE_MS = 5000;
+const RECONNECT_FIRST_MS = 1000;
+const RECONNECT_MAX_MS = 30_000;
 
 let stream: EventSource | null = null;
+let streamToken: string | null = null;
 let streamConnected = false;
+let running = false;
+// Bumped on every stop: a renewal that ends after it opens nothing.
+let generation = 0;
+let reconnectTimer: ReturnType<typeof setTimeout> | null = null;
+let reconnectDelay = RECONNECT_FIRST_MS;
+// Set when a long-lived socket went away: the socket is tried again once the stream is back.
+let upgradeAfterReconnect = false;
 let socket: WebSocket | null = null;
 let socketOpenedAt = 0;
 let upgradeTimer: ReturnType<typeof setTimeout> | null = null;
@@ -23,20 +34,56 @@ function clearTimer(timer: ReturnType<typeof setTimeout> | null): null {
   return null;
 }
 
-function streamAddress(): string {
+/**
+ * Hands `proceed` a token that stays valid a while: at once when the stored one does, else
+ * after a renewal through the shared refresher. The server closes a live channel when its token
+ * expires and refuses one opened with an expired token, so a reconnect never reuses an old one.
+ */
+function withFreshToken(proceed: (token: string | null) => void): void {
   const token = getToken();
-  const base = '/api/orvex/events/stream';
-  return isLiveJwt(token) ? `${base}?token=${encodeURIComponent(token)}` : base;
+  if (isFreshJwt(token)) {
+    proceed(token);
+    return;
+  }
+  const run = generation;
+  void freshAccessToken().then((fresh) => {
+    if (run === generation && running) proceed(fresh);
+  });
 }
 
-function openStream(): void {
+function scheduleReconnect(): void {
+  reconnectTimer = clearTimer(reconnectTimer);
+  updateLiveStatus({ connected: false });
+  reconnectTimer = setTimeout(() => {
+    reconnectTimer = null;
+    connectStream();
+  }, reconnectDelay);
+  reconnectDelay = Math.min(reconnectDelay * 2, RECONNECT_MAX_MS);
+}
+
+/** Opens the stream with a fresh token; without one it tries again later. */
+function connectStream(): void {
+  withFreshToken((token) => {
+    if (stream !== null) return;
+    if (token === null) scheduleReconnect();
+    else openStream(token);
+  });
+}
+
+function openStream(token: string): void {
   updateLiveStatus({ mode: 'sse' });
-  const source = new EventSource(streamAddress());
+  const source = new EventSource(`/api/orvex/events/stream?token=${encodeURIComponent(token)}`);
   stream = source;
+  streamToken = token;
   streamConnected = false;
   source.onopen = () => {
     if (stream !== source) return;
     streamConnected = true;
+    reconnectDelay = RECONNECT_FIRST_MS;
+    if (upgradeAfterReconnect && socket === null && upgradeTimer === null) {
+      upgradeAfterReconnect = false;
+      upgradeTimer = setTimeout(tryUpgrade, UPGRADE_DELAY_MS);
+    }
     const { sseOpens, mode } = currentLiveStatus();
     updateLiveStatus({
       connected: true,
@@ -46,13 +93,23 @@ function openStream(): void {
     console.info('[Orvex] Connected via SSE');
   };
   source.onmessage = (message: MessageEvent) => deliverLiveData(message.data);
-  source.onerror = () => {
-    if (stream !== source || !streamConnected) return;
+  source.onerror = () => onStreamError(source);
+}
+
+function onStreamError(source: EventSource): void {
+  if (stream !== source) return;
+  if (streamConnected) {
     streamConnected = false;
     if (currentLiveStatus().mode !== 'ws')
       updateLiveStatus({ connected: false, lastEvent: 'sse-error' });
     console.info('[Orvex] SSE connection dropped, browser will retry');
-  };
+  }
+  // The browser retries with the address it opened, token included: once that token has
+  // expired (or the browser gave up), reconnect with a fresh one instead.
+  if (source.readyState === EventSource.CLOSED || !isLiveJwt(streamToken)) {
+    closeStream();
+    if (socket === null) scheduleReconnect();
+  }
 }
 
 function closeStream(): void {
@@ -62,6 +119,7 @@ function closeStream(): void {
   stream.onerror = null;
   stream.close();
   stream = null;
+  streamToken = null;
   streamConnected = false;
 }
 
@@ -76,12 +134,18 @@ function onSocketClose(ws: WebSocket): void {
   if (Date.now() - socketOpenedAt < STABLE_MS) {
     // A short-lived socket: the stream never went away, keep using it.
     if (streamIsOpen()) updateLiveStatus({ mode: 'sse', connected: true, lastEvent: 'sse-open' });
-    else updateLiveStatus({ mode: null, connected: false, lastEvent: 'ws-close' });
+    else {
+      updateLiveStatus({ mode: null, connected: false, lastEvent: 'ws-close' });
+      if (stream === null && reconnectTimer === null) connectStream();
+    }
     return;
   }
+  // A socket that lived a while went away (token expiry, server restart): start over, each
+  // step with a fresh token.
   updateLiveStatus({ mode: null, connected: false, lastEvent: 'ws-close' });
   closeStream();
-  openStream();
+  upgradeAfterReconnect = true;
+  connectStream();
 }
 
 function onSocketOpen(ws: WebSocket): void {
@@ -106,27 +170,29 @@ function detach(ws: WebSocket): void {
   ws.onmessage = null;
 }
 
-function tryCandidate(candidates: string[], index: number): void {
+function fallBackToStream(): void {
+  const { wsFallbacks } = currentLiveStatus();
+  updateLiveStatus({ wsFallbacks: wsFallbacks + 1, lastEvent: 'ws-fallback' });
+  console.info('[Orvex] WebSocket upgrade unavailable, staying on SSE');
+  if (stream === null && reconnectTimer === null) connectStream();
+}
+
+/** The socket only ever goes to the page's own origin. */
+function trySocket(token: string): void {
   abandonAttempt = null;
-  const url = candidates[index];
-  if (url === undefined) {
-    const { wsFallbacks } = currentLiveStatus();
-    updateLiveStatus({ wsFallbacks: wsFallbacks + 1, lastEvent: 'ws-fallback' });
-    console.info('[Orvex] WebSocket upgrade unavailable, staying on SSE');
-    return;
-  }
   let ws: WebSocket;
   try {
-    ws = new WebSocket(url);
+    ws = new WebSocket(socketAddress(window.location, token));
   } catch {
-    tryCandidate(candidates, index + 1);
+    fallBackToStream();
     return;
   }
   const fail = (): void => {
     clearTimeout(limit);
+    abandonAttempt = null;
     detach(ws);
     ws.close();
-    tryCandidate(candidates, index + 1);
+    fallBackToStream();
   };
   const limit = setTimeout(fail, CANDIDATE_LIMIT_MS);
   abandonAttempt = () => {
@@ -145,20 +211,26 @@ function tryCandidate(candidates: string[], index: number): void {
 
 function tryUpgrade(): void {
   upgradeTimer = null;
-  const token = getToken();
-  if (!isLiveJwt(token)) return;
-  tryCandidate(socketCandidates(window.location, token), 0);
+  withFreshToken((token) => {
+    if (token !== null && socket === null && abandonAttempt === null) trySocket(token);
+  });
 }
 
 /** Opens the event stream and, a little later, tries to move to a socket. */
 export function startLiveStream(): void {
-  if (socket !== null || stream !== null) return;
+  if (running) return;
   if (typeof EventSource === 'undefined') return; // a browser without server events gets none
-  openStream();
+  running = true;
+  reconnectDelay = RECONNECT_FIRST_MS;
+  connectStream();
   upgradeTimer = setTimeout(tryUpgrade, UPGRADE_DELAY_MS);
 }
 
 export function stopLiveStream(): void {
+  running = false;
+  upgradeAfterReconnect = false;
+  generation += 1;
+  reconnectTimer = clearTimer(reconnectTimer);
   upgradeTimer = clearTimer(upgradeTimer);
   stableTimer = clearTimer(stableTimer);
   abandonAttempt?.();
