@@ -2,7 +2,7 @@ import { isFreshJwt, isLiveJwt } from '../session/jwt';
 import { currentLiveStatus, deliverLiveData, updateLiveStatus } from './liveStatus';
 import { getToken } from '../session/storedSession';
 import { freshAccessToken } from '../http/tokenRefresh';
-import { socketAddress } from './socketCandidates';
+import { socketAddress } from './socketAddress';
 
 export type { LiveStatus, LiveMessage } from './liveStatus';
 export { subscribeLiveEvents, subscribeLiveStatus } from './liveStatus';

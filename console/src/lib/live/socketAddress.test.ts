@@ -1,6 +1,6 @@
 // @vitest-environment node
 import { describe, expect, it } from 'vitest';
-import { socketAddress } from './socketCandidates';
+import { socketAddress } from './socketAddress';
 
 describe('socket address', () => {
   it.each([
