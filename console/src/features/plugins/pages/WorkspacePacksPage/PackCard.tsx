@@ -10,7 +10,8 @@ interface Props {
   result: PackInstallResult | undefined;
   busy: boolean;
   onAdd: () => void;
-  onInstall: () => void;
+  /** Left out where the user may not install. */
+  onInstall?: () => void;
   onEdit?: () => void;
   onDelete?: () => void;
 }
@@ -101,7 +102,7 @@ export function PackCard(props: Props): ReactElement {
             {t('packs.add', 'Add to workspace')}
           </button>
         )}
-        {plugins.length > 0 && (
+        {plugins.length > 0 && props.onInstall && (
           <button type="button" className={button} disabled={props.busy} onClick={props.onInstall}>
             {t('packs.installAll', 'Install all')}
           </button>

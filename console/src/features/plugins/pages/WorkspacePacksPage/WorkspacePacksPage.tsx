@@ -1,6 +1,8 @@
 import { useEffect, useMemo, useState, type ReactElement } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useSearchParams } from 'react-router';
+import { useAuthStore } from '../../../../lib/session/authStore';
+import { isAdministrator } from '../../../../lib/session/navigationProfile';
 import { allIndustries, installRows, rankPacks, type Pack } from '../../api/workspacePacks';
 import { ActivePacks } from './ActivePacks';
 import { CustomPackEditor } from './CustomPackEditor';
@@ -13,6 +15,9 @@ import { usePacksData } from './usePacksData';
 
 export default function WorkspacePacksPage(): ReactElement {
   const { t } = useTranslation();
+  // Installing, re-checking and the credential wizard are for administrators: the server
+  // refuses them to anyone else, so they are not offered (nor re-run on window focus).
+  const admin = useAuthStore((state) => isAdministrator(state.user?.roles));
   const data = usePacksData();
   const ops = usePackOps(data.reload);
   const install = usePackInstall();
@@ -26,7 +31,7 @@ export default function WorkspacePacksPage(): ReactElement {
   const [editing, setEditing] = useState<Pack | null | undefined>(undefined);
   const all = useMemo(() => [...data.catalog, ...data.custom], [data.catalog, data.custom]);
   const linkedPack = linked ? all.find((p) => p.id === linked) : undefined;
-  const drawer = picked === undefined ? (linkedPack ?? null) : picked;
+  const drawer = !admin ? null : picked === undefined ? (linkedPack ?? null) : picked;
   const setDrawer = setPicked;
   const { run } = install;
   useEffect(() => {
@@ -34,8 +39,8 @@ export default function WorkspacePacksPage(): ReactElement {
     const copy = new URLSearchParams(params);
     copy.delete('openDrawer');
     setParams(copy, { replace: true });
-    if (linkedPack) void run(linkedPack, false);
-  }, [params, data.loading, setParams, run, linkedPack]);
+    if (linkedPack && admin) void run(linkedPack, false);
+  }, [params, data.loading, setParams, run, linkedPack, admin]);
 
   if (data.loading)
     return <p className="p-6 text-sm text-slate-400">{t('packs.loading', 'Loading packs…')}</p>;
@@ -78,7 +83,7 @@ export default function WorkspacePacksPage(): ReactElement {
       result={install.results[pack.id]}
       busy={ops.busy || install.busy}
       onAdd={() => ops.add(pack)}
-      onInstall={() => installAndOpen(pack)}
+      {...(admin ? { onInstall: () => installAndOpen(pack) } : {})}
       {...(pack.custom
         ? { onEdit: () => setEditing(pack), onDelete: () => ops.remove_custom(pack) }
         : {})}
@@ -96,6 +101,14 @@ export default function WorkspacePacksPage(): ReactElement {
           )}
         </p>
       </header>
+      {!admin && (
+        <p role="note" className="rounded border border-slate-800 p-3 text-sm text-slate-400">
+          {t(
+            'packs.adminOnly',
+            'Installing plugins and setting their credentials needs an administrator. You can still add packs to your workspace and build custom packs.',
+          )}
+        </p>
+      )}
       <ActivePacks
         state={data.state}
         packs={all}
