@@ -153,7 +153,7 @@ constexpr std::array<Permission, 17> granted{{
 }};
 
 constexpr std::array<Names, 1> windows{"main"};
-constexpr std::array<Names, 2> remote{"http://localhost:*", "http://127.0.0.1:*"};
+constexpr std::array<Names, 2> server_hosts{"127.0.0.1", "localhost"};
 constexpr std::array<Names, 4> opener_urls{"mailto:*", "tel:*", "http://*", "https://*"};
 
 constexpr std::string_view local_scheme = "desktop";
@@ -165,11 +165,20 @@ bool lower_alpha_num(std::string_view s) {
     });
 }
 
-// The page address in the form the patterns are written in: scheme://host[:port]/path.
-std::string canonical(const PageUrl& u) {
-    std::string out = u.scheme + "://" + u.host;
-    if (!u.port.empty()) out += ":" + u.port;
-    return out + u.path;
+std::string origin_text(const PageUrl& u) {
+    return u.scheme + "://" + u.host + (u.port.empty() ? "" : ":" + u.port);
+}
+
+bool is_local(const PageUrl& u) {
+    return u.scheme == local_scheme && u.host == local_host && u.port.empty();
+}
+
+// The server is reached over plain http on its port, under any of the trusted loopback names.
+bool is_server(const Capability& capability, const PageUrl& page, std::string_view server_url) {
+    const auto server = parse_page_url(server_url);
+    if (!server || server->has_userinfo || server->port.empty()) return false;
+    return page.scheme == "http" && page.port == server->port &&
+           std::ranges::find(capability.server_hosts, page.host) != capability.server_hosts.end();
 }
 
 bool same_origin(const PageUrl& a, const PageUrl& b) {
@@ -179,7 +188,7 @@ bool same_origin(const PageUrl& a, const PageUrl& b) {
 } // namespace
 
 const Capability& default_capability() {
-    static const Capability capability{"default", windows, true, remote, granted};
+    static const Capability capability{"default", windows, true, server_hosts, granted};
     return capability;
 }
 
@@ -224,34 +233,41 @@ bool glob_match(std::string_view pattern, std::string_view text) {
     return p == pattern.size();
 }
 
+std::optional<std::string> origin_of(std::string_view url) {
+    const auto page = parse_page_url(url);
+    if (!page || page->has_userinfo) return std::nullopt;
+    return origin_text(*page);
+}
+
+bool is_trusted_page(const Capability& capability, std::string_view url,
+                     std::string_view server_url) {
+    const auto page = parse_page_url(url);
+    if (!page || page->has_userinfo) return false;
+    return is_local(*page) ? capability.local : is_server(capability, *page, server_url);
+}
+
 bool is_allowed(const Capability& capability, const CallSite& site, std::string_view command) {
     const bool window_ok = std::ranges::any_of(
         capability.windows, [&](auto w) { return glob_match(w, site.window_label); });
     if (!window_ok) return false;
     const auto frame = parse_page_url(site.frame_url);
-    if (!frame || frame->has_userinfo) return false;
+    if (!frame || frame->has_userinfo || site.frame_origin != origin_text(*frame)) return false;
     if (!site.top_frame) {
         const auto top = parse_page_url(site.top_url);
         if (!top || !same_origin(*frame, *top)) return false;
     }
-    const bool local = frame->scheme == local_scheme && frame->host == local_host;
-    const bool origin_ok =
-        local ? capability.local : std::ranges::any_of(capability.remote_urls, [&](auto p) {
-            return glob_match(p, canonical(*frame));
-        });
-    if (!origin_ok) return false;
+    if (!is_trusted_page(capability, site.frame_url, site.server_url)) return false;
     return std::ranges::any_of(capability.permissions, [&](const Permission& p) {
         return std::ranges::find(p.commands, command) != p.commands.end();
     });
 }
 
-std::string scheme_cors_origin(const Capability& capability, std::string_view page_url) {
+std::string scheme_cors_origin(const Capability& capability, std::string_view page_url,
+                               std::string_view server_url) {
     const auto page = parse_page_url(page_url);
-    if (!page || page->has_userinfo) return "desktop://localhost";
-    const bool remote_ok = std::ranges::any_of(
-        capability.remote_urls, [&](auto p) { return glob_match(p, canonical(*page)); });
-    if (!remote_ok) return "desktop://localhost";
-    return page->scheme + "://" + page->host + (page->port.empty() ? "" : ":" + page->port);
+    if (!page || page->has_userinfo || !is_server(capability, *page, server_url))
+        return "desktop://localhost";
+    return origin_text(*page);
 }
 
 bool opener_allows(std::string_view url) {

@@ -15,8 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     if (!call->args.is_object()) std::abort();
-    const orvex::config::CallSite site{"main", call->url, call->top_frame,
-                                       "http://127.0.0.1:9090/"};
+    const orvex::config::CallSite site{
+        "main",      call->url, call->top_frame, "http://127.0.0.1:9090/", "http://127.0.0.1:9090",
+        call->origin};
     const bool allowed =
         orvex::config::is_allowed(orvex::config::default_capability(), site, call->command);
     if (allowed && call->command == "orvex_update_guard_status") std::abort();

@@ -54,7 +54,9 @@ private:
 
 void dispatch(BridgeState& state, Call call, const platform::CommandReply& reply) {
     const char* top = webkit_web_view_get_uri(state.view);
-    const config::CallSite site{state.window_label, call.url, call.top_frame, top ? top : ""};
+    const std::string server = state.server_url ? state.server_url().value_or("") : "";
+    const config::CallSite site{state.window_label, call.url, call.top_frame,
+                                top ? top : "",     server,   call.origin};
     if (!config::is_allowed(config::default_capability(), site, call.command)) {
         orvex::log::get(orvex::log::platform)
             .debug("bridge: refused {} from {}", call.command, call.url);
@@ -122,13 +124,15 @@ void release_state(gpointer data) {
 
 } // namespace
 
-void install(WebKitWebView* view, std::string window_label, platform::CommandTable commands) {
+void install(WebKitWebView* view, std::string window_label, platform::CommandTable commands,
+             ServerUrl server_url) {
     WebKitUserContentManager* ucm = webkit_web_view_get_user_content_manager(view);
     auto* state = new BridgeState{view,
                                   WEBKIT_USER_CONTENT_MANAGER(g_object_ref(ucm)),
                                   0,
                                   std::move(window_label),
                                   std::move(commands),
+                                  std::move(server_url),
                                   {},
                                   1};
     g_object_set_data_full(G_OBJECT(view), "orvex-bridge", state, &release_state);
@@ -143,6 +147,12 @@ void install(WebKitWebView* view, std::string window_label, platform::CommandTab
         ucm, (std::string("script-message-with-reply-received::") + message_handler).c_str(),
         G_CALLBACK(on_message), state);
     g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), state);
+}
+
+std::optional<std::string> server_url_of(WebKitWebView* view) {
+    auto* state = static_cast<BridgeState*>(g_object_get_data(G_OBJECT(view), "orvex-bridge"));
+    if (!state || !state->server_url) return std::nullopt;
+    return state->server_url();
 }
 
 void emit(WebKitWebView* view, std::string_view event, const nlohmann::json& payload) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +28,7 @@ struct BridgeState {
     gulong message_signal = 0;
     std::string window_label;
     orvex::platform::CommandTable commands;
+    std::function<std::optional<std::string>()> server_url;
     std::vector<Listener> listeners; // of the current page; cleared on navigation
     std::uint64_t next_listener = 1;
 };

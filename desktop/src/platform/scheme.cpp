@@ -6,6 +6,7 @@
 #include "config/app_config.h"
 #include "config/capability.h"
 #include "core/logging.h"
+#include "platform/bridge.h"
 
 namespace orvex::bundle {
 namespace {
@@ -14,7 +15,9 @@ namespace {
 std::string allowed_origin(WebKitURISchemeRequest* request) {
     WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
     const char* uri = view ? webkit_web_view_get_uri(view) : nullptr;
-    return orvex::config::scheme_cors_origin(orvex::config::default_capability(), uri ? uri : "");
+    const std::string server = view ? bridge::server_url_of(view).value_or("") : "";
+    return orvex::config::scheme_cors_origin(orvex::config::default_capability(), uri ? uri : "",
+                                             server);
 }
 
 void finish(WebKitURISchemeRequest* request, guint status, std::string body, std::string_view mime,

@@ -49,7 +49,7 @@ public:
         // Served, but in no permission: the check must stop it before it is reached.
         table.emplace("orvex_update_guard_status",
                       [](json, orvex::platform::CommandReply reply) { reply(json::object()); });
-        orvex::bridge::install(view_, "main", std::move(table));
+        orvex::bridge::install(view_, "main", std::move(table), [this] { return server_; });
         window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
         gtk_window_set_default_size(GTK_WINDOW(window_), 800, 600);
         gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
@@ -65,6 +65,9 @@ public:
         gtk_widget_destroy(window_);
         g_object_unref(context_);
     }
+
+    // The address the bridge trusts as the launched server's (none: only desktop:// pages).
+    void trust(std::string server_url) { server_ = std::move(server_url); }
 
     void load(const std::string& uri) {
         loaded_ = false;
@@ -115,6 +118,7 @@ private:
     WebKitWebView* view_;
     GtkWidget* window_;
     bool loaded_ = false;
+    std::optional<std::string> server_;
 };
 
 json ok(const json& value) {
@@ -194,6 +198,7 @@ TEST_F(BridgeInWebView, LoopbackPageSavesAndAnIframeFromAnotherPortIsRefused) {
                                         "{ window.__frame = e.data; });</script><iframe src=\"" +
                                             frames.url("/frame.html") + "\"></iframe>"}});
     Window w;
+    w.trust("http://127.0.0.1:" + std::to_string(pages.port()));
     w.load(pages.url("/console/page.html"));
     EXPECT_EQ(w.invoke("orvex_save_file", save_args), ok((dir_ / "flowone.json").string()));
     EXPECT_EQ(w.invoke("orvex_update_guard_status"), refused("orvex_update_guard_status"));
@@ -205,6 +210,51 @@ TEST_F(BridgeInWebView, LoopbackPageSavesAndAnIframeFromAnotherPortIsRefused) {
     EXPECT_EQ(w.run("return fetch('desktop://localhost/robots.txt').then(r => r.text(), e => "
                     "'failed: ' + e);"),
               "\"Disallow: /\\n\"");
+}
+
+TEST_F(BridgeInWebView, AnotherLoopbackPortIsNotTheServer) {
+    LoopbackServer server("127.0.0.1", {{"/", "<!doctype html><p>console</p>"}});
+    LoopbackServer other("127.0.0.1", {{"/page.html", "<!doctype html><p>another program</p>"}});
+    Window w;
+    w.trust("http://127.0.0.1:" + std::to_string(server.port()));
+    w.load(other.url("/page.html"));
+    for (const auto* command : {"orvex_save_file", "plugin:app|version"})
+        EXPECT_EQ(w.invoke(command, save_args), refused(command)) << command;
+    // The same page under the server's other loopback name is the server's.
+    w.load("http://localhost:" + std::to_string(server.port()) + "/");
+    EXPECT_EQ(w.invoke("plugin:app|version"), ok("2.7.9"));
+    // After a restart on another port the old one is no longer trusted.
+    w.trust("http://127.0.0.1:" + std::to_string(other.port()));
+    EXPECT_EQ(w.invoke("plugin:app|version"), refused("plugin:app|version"));
+    EXPECT_TRUE(fs::is_empty(dir_));
+}
+
+TEST_F(BridgeInWebView, ASandboxedFrameOnTheServersOwnOriginIsRefused) {
+    // Each frame saves a file named after itself and tells the page what it got.
+    const std::string frame = R"(<!doctype html><script>
+        window.__DESKTOP_INTERNALS__.invoke('orvex_save_file', {defaultName: name + '.json', content: name})
+          .then(v => parent.postMessage({name, ok: true, value: v}, '*'),
+                e => parent.postMessage({name, ok: false, error: String(e)}, '*'));
+        </script>)";
+    const std::string page = R"(<!doctype html><script>
+        window.__frames = {};
+        addEventListener('message', e => { window.__frames[e.data.name] = e.data; });
+        </script>
+        <iframe name="plain" src="/frame.html"></iframe>
+        <iframe name="sandboxed" sandbox="allow-scripts" src="/frame.html"></iframe>)";
+    LoopbackServer server("127.0.0.1", {{"/frame.html", frame}, {"/page.html", page}});
+    Window w;
+    w.trust("http://127.0.0.1:" + std::to_string(server.port()));
+    w.load(server.url("/page.html"));
+    const auto frames = json::parse(
+        w.run("return new Promise(r => { const t = setInterval(() => { const f = window.__frames; "
+              "if (f.plain && f.sandboxed) { clearInterval(t); r(f); } }, 20); });"),
+        nullptr, false);
+    EXPECT_EQ(frames["plain"].value("ok", false), true) << frames.dump();
+    EXPECT_EQ(frames["sandboxed"].value("error", ""), refused("orvex_save_file")["error"])
+        << frames.dump();
+    EXPECT_EQ(read("plain.json"), "plain");
+    EXPECT_FALSE(fs::exists(dir_ / "sandboxed.json"));
 }
 
 TEST_F(BridgeInWebView, PageFromAnotherAddressCanCallNothing) {

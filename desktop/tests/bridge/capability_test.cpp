@@ -1,15 +1,23 @@
 #include "config/capability.h"
 
+#include <optional>
+
 #include <gtest/gtest.h>
 
 namespace {
 
 using orvex::config::CallSite;
 
+constexpr std::string_view server = "http://127.0.0.1:9090";
+
+// A call as the relay reports it: the frame's effective origin is its address's unless given.
 bool allowed(std::string_view window, std::string_view url, std::string_view command,
-             bool top = true, std::string_view top_url = {}) {
+             bool top = true, std::string_view top_url = {}, std::string_view server_url = server,
+             std::optional<std::string_view> origin = std::nullopt) {
+    const std::string own = orvex::config::origin_of(url).value_or("null");
     return orvex::config::is_allowed(orvex::config::default_capability(),
-                                     CallSite{window, url, top, top_url.empty() ? url : top_url},
+                                     CallSite{window, url, top, top_url.empty() ? url : top_url,
+                                              server_url, origin.value_or(own)},
                                      command);
 }
 
@@ -18,10 +26,15 @@ TEST(Capability, OriginsWindowsAndCommands) {
         std::string_view window, url, command;
         bool allowed;
     } cases[] = {
-        // the console from the local server, any port and path
+        // the console from the server the shell launched, under either loopback name, any path
         {"main", "http://127.0.0.1:9090/", "orvex_save_file", true},
-        {"main", "http://127.0.0.1:41234/pipelines/list?x=1", "orvex_check_update", true},
-        {"main", "http://localhost:5173/", "orvex_install_update", true},
+        {"main", "http://127.0.0.1:9090/pipelines/list?x=1", "orvex_check_update", true},
+        {"main", "http://localhost:9090/", "orvex_install_update", true},
+        // another loopback port is another program, the console's dev server included
+        {"main", "http://127.0.0.1:41234/pipelines/list?x=1", "orvex_check_update", false},
+        {"main", "http://localhost:5173/", "orvex_install_update", false},
+        {"main", "http://127.0.0.1:90/", "plugin:app|version", false},
+        {"main", "http://127.0.0.1:19090/", "plugin:app|version", false},
         {"main", "http://127.0.0.1:9090/", "orvex_open_url", true},
         {"main", "http://127.0.0.1:9090/", "orvex_update_guard_status", false},
         {"main", "http://127.0.0.1:9090/", "orvex_Save_File", false},
@@ -31,6 +44,7 @@ TEST(Capability, OriginsWindowsAndCommands) {
         {"main", "desktop://localhost/index.html", "plugin:event|listen", true},
         {"main", "desktop://localhost/", "orvex_update_guard_status", false},
         {"main", "desktop://other/", "orvex_save_file", false},
+        {"main", "desktop://localhost:9090/", "orvex_save_file", false},
         // facilities: window state is read-only
         {"main", "http://127.0.0.1:9090/", "plugin:window|inner_size", true},
         {"main", "http://127.0.0.1:9090/", "plugin:window|set_title", false},
@@ -78,6 +92,51 @@ TEST(Capability, AFrameIsJudgedByItsOwnOriginAndNeverBorrowsItsParents) {
                          "https://example.com/"));
 }
 
+TEST(Capability, OnlyTheCurrentServersOriginIsTrusted) {
+    const struct {
+        std::string_view server_url, page;
+        bool allowed;
+    } cases[] = {
+        // after a restart on another port the old port is no longer the server's
+        {"http://127.0.0.1:41234", "http://127.0.0.1:41234/", true},
+        {"http://127.0.0.1:41234", "http://localhost:41234/agents", true},
+        {"http://127.0.0.1:41234", "http://127.0.0.1:9090/", false},
+        {"http://127.0.0.1:41234/", "http://127.0.0.1:41234/", true},
+        // no server yet (or none proved): only the shell's own pages
+        {"", "http://127.0.0.1:9090/", false},
+        {"", "desktop://localhost/", true},
+        {"http://127.0.0.1", "http://127.0.0.1/", false},
+        {"not a url", "http://127.0.0.1:9090/", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(allowed("main", c.page, "orvex_save_file", true, {}, c.server_url), c.allowed)
+            << c.server_url << " " << c.page;
+}
+
+TEST(Capability, AFrameWhoseEffectiveOriginIsNotItsAddressesIsRefused) {
+    const std::string_view page = "http://127.0.0.1:9090/frame.html";
+    const struct {
+        std::string_view origin;
+        bool top, allowed;
+    } cases[] = {
+        {"http://127.0.0.1:9090", true, true},
+        {"http://127.0.0.1:9090", false, true},
+        // a sandboxed frame on the server's own address has an opaque origin
+        {"null", false, false},
+        {"null", true, false},
+        {"", true, false},
+        {"http://localhost:9090", true, false},
+        {"http://127.0.0.1:9090/", true, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(allowed("main", page, "orvex_save_file", c.top, "http://127.0.0.1:9090/", server,
+                          c.origin),
+                  c.allowed)
+            << c.origin << (c.top ? " top" : " frame");
+    EXPECT_FALSE(
+        allowed("main", "desktop://localhost/", "plugin:app|version", true, {}, server, "null"));
+}
+
 TEST(Capability, RefusalTexts) {
     EXPECT_EQ(orvex::config::refused_text("orvex_update_guard_status"),
               "Command orvex_update_guard_status not allowed by ACL");
@@ -86,17 +145,21 @@ TEST(Capability, RefusalTexts) {
 
 TEST(Capability, SchemeNamesTheViewsOriginOnlyForTrustedPages) {
     const auto& cap = orvex::config::default_capability();
-    EXPECT_EQ(orvex::config::scheme_cors_origin(cap, "http://127.0.0.1:41234/pipelines"),
-              "http://127.0.0.1:41234");
-    EXPECT_EQ(orvex::config::scheme_cors_origin(cap, "http://localhost:9090/"),
-              "http://localhost:9090");
-    EXPECT_EQ(orvex::config::scheme_cors_origin(cap, "desktop://localhost/index.html"),
-              "desktop://localhost");
-    EXPECT_EQ(orvex::config::scheme_cors_origin(cap, "https://example.com/"),
-              "desktop://localhost");
-    EXPECT_EQ(orvex::config::scheme_cors_origin(cap, "http://localhost:9090@evil.example/"),
-              "desktop://localhost");
-    EXPECT_EQ(orvex::config::scheme_cors_origin(cap, ""), "desktop://localhost");
+    const struct {
+        std::string_view page, server_url, origin;
+    } cases[] = {
+        {"http://127.0.0.1:41234/pipelines", "http://127.0.0.1:41234", "http://127.0.0.1:41234"},
+        {"http://localhost:9090/", server, "http://localhost:9090"},
+        {"http://127.0.0.1:41234/pipelines", server, "desktop://localhost"},
+        {"http://127.0.0.1:9090/", "", "desktop://localhost"},
+        {"desktop://localhost/index.html", server, "desktop://localhost"},
+        {"https://example.com/", server, "desktop://localhost"},
+        {"http://localhost:9090@evil.example/", server, "desktop://localhost"},
+        {"", server, "desktop://localhost"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(orvex::config::scheme_cors_origin(cap, c.page, c.server_url), c.origin)
+            << c.page << " with " << c.server_url;
 }
 
 TEST(Glob, StarMatchesAnyRun) {

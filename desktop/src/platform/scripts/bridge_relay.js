@@ -1,6 +1,7 @@
 // Runs in the shell's isolated script world, which page scripts can neither see nor patch.
-// It takes each call from the page-side shim, adds this frame's own address and whether it is
-// the top frame, hands it to the shell and returns the answer by event.
+// It takes each call from the page-side shim, adds this frame's own address, its effective
+// origin ("null" in a sandboxed frame) and whether it is the top frame, hands it to the shell
+// and returns the answer by event.
 (() => {
   'use strict';
   const handlers = window.webkit && window.webkit.messageHandlers;
@@ -9,6 +10,7 @@
   const post = handler.postMessage.bind(handler);
   const { parse, stringify } = JSON;
   const isTop = window === window.top;
+  const origin = String(self.origin);
 
   const reply = (id, body) =>
     document.dispatchEvent(new CustomEvent('orvex-bridge:reply', { detail: stringify({ id, ...body }) }));
@@ -23,7 +25,7 @@
     }
     if (!request || typeof request.id !== 'number') return;
     event.preventDefault();
-    const message = stringify({ cmd: request.cmd, args: request.args, url: location.href, top: isTop });
+    const message = stringify({ cmd: request.cmd, args: request.args, url: location.href, origin, top: isTop });
     let answer;
     try {
       answer = post(message);
