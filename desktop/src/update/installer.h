@@ -15,19 +15,20 @@ enum class BundleKind { appimage, deb, rpm, unknown };
 
 BundleKind parse_bundle_kind(std::string_view name); // "deb", "rpm", "appimage"; else unknown
 
-// How a system package install gains root: already root, the graphical pkexec, else sudo
-// (with its askpass program when SUDO_ASKPASS names one).
+// How a system package install gains root: already root, else the desktop's password prompt
+// (pkexec), else sudo, which can only ask on a terminal (standard input is one).
 struct Elevation {
     bool is_root = false;
     bool has_pkexec = false;
-    bool has_askpass = false;
+    bool has_terminal = false;
 };
 Elevation current_elevation();
 
-// dpkg -i / rpm -U of `package`, wrapped for elevation. Empty for other kinds.
-std::vector<std::string> system_install_command(BundleKind kind,
-                                                const std::filesystem::path& package,
-                                                const Elevation& elevation);
+// The argv of dpkg -i / rpm -U of `package`, wrapped for elevation (run without a shell). An
+// error for other kinds, and when nothing could ask for the password.
+std::expected<std::vector<std::string>, std::string>
+system_install_command(BundleKind kind, const std::filesystem::path& package,
+                       const Elevation& elevation);
 
 // The new AppImage (bare, or the one inside a .tar.gz) replaces `appimage` in one rename from
 // a temporary directory beside it, with the old file's permissions.

@@ -83,26 +83,26 @@ BundleKind parse_bundle_kind(std::string_view name) {
 }
 
 Elevation current_elevation() {
-    const char* askpass = std::getenv("SUDO_ASKPASS");
-    return {::geteuid() == 0, on_path("pkexec"), askpass != nullptr && *askpass != '\0'};
+    return {::geteuid() == 0, on_path("pkexec"), ::isatty(STDIN_FILENO) == 1};
 }
 
-std::vector<std::string> system_install_command(BundleKind kind, const fs::path& package,
-                                                const Elevation& elevation) {
+std::expected<std::vector<std::string>, std::string>
+system_install_command(BundleKind kind, const fs::path& package, const Elevation& elevation) {
     std::vector<std::string> command;
     if (kind == BundleKind::deb)
         command = {"dpkg", "-i", package.string()};
     else if (kind == BundleKind::rpm)
         command = {"rpm", "-U", package.string()};
     else
-        return {};
+        return std::unexpected("only deb and rpm packages are installed by a package manager");
     if (elevation.is_root) return command;
     if (elevation.has_pkexec)
         command.insert(command.begin(), "pkexec");
-    else if (elevation.has_askpass)
-        command.insert(command.begin(), {"sudo", "-A"});
-    else
+    else if (elevation.has_terminal)
         command.insert(command.begin(), "sudo");
+    else
+        return std::unexpected("cannot ask for the administrator password: pkexec is not "
+                               "installed and sudo needs a terminal");
     return command;
 }
 
@@ -125,7 +125,10 @@ std::expected<void, std::string> install_system_package(BundleKind kind,
         if (!out) result = std::unexpected(fmt::format("cannot write {}", orvex::quoted(file)));
     }
     std::error_code ec;
-    if (result) result = run_and_wait(system_install_command(kind, file, elevation));
+    if (result) {
+        auto command = system_install_command(kind, file, elevation);
+        result = command ? run_and_wait(*command) : std::unexpected(command.error());
+    }
     fs::remove_all(dir, ec);
     return result;
 }

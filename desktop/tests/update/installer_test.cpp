@@ -35,28 +35,48 @@ const std::string deb_bytes =
 
 } // namespace
 
+// Elevation is {is_root, has_pkexec, has_terminal}.
 TEST(SystemInstall, ElevatesTheRightWay) {
     const fs::path p = "/tmp/orvex-update-x/update.deb";
     using V = std::vector<std::string>;
+    const std::string no_prompt = "cannot ask for the administrator password: pkexec is not "
+                                  "installed and sudo needs a terminal";
+    const std::string not_system = "only deb and rpm packages are installed by a package manager";
     const struct {
         BundleKind kind;
         Elevation elevation;
-        V expected;
+        std::expected<V, std::string> expected;
     } cases[] = {
         {BundleKind::deb, {true, true, true}, V{"dpkg", "-i", p}},
-        {BundleKind::deb, {false, true, true}, V{"pkexec", "dpkg", "-i", p}},
-        {BundleKind::deb, {false, false, true}, V{"sudo", "-A", "dpkg", "-i", p}},
-        {BundleKind::deb, {false, false, false}, V{"sudo", "dpkg", "-i", p}},
-        {BundleKind::rpm, {false, true, false}, V{"pkexec", "rpm", "-U", p}},
         {BundleKind::rpm, {true, false, false}, V{"rpm", "-U", p}},
-        {BundleKind::appimage, {false, true, false}, V{}},
-        {BundleKind::unknown, {false, true, false}, V{}},
+        // No terminal: the desktop's prompt, never a sudo that cannot ask.
+        {BundleKind::deb, {false, true, false}, V{"pkexec", "dpkg", "-i", p}},
+        {BundleKind::rpm, {false, true, false}, V{"pkexec", "rpm", "-U", p}},
+        {BundleKind::deb, {false, false, false}, std::unexpected(no_prompt)},
+        {BundleKind::rpm, {false, false, false}, std::unexpected(no_prompt)},
+        // A terminal: pkexec still first, sudo only as the fallback there.
+        {BundleKind::deb, {false, true, true}, V{"pkexec", "dpkg", "-i", p}},
+        {BundleKind::deb, {false, false, true}, V{"sudo", "dpkg", "-i", p}},
+        {BundleKind::rpm, {false, false, true}, V{"sudo", "rpm", "-U", p}},
+        {BundleKind::appimage, {false, true, true}, std::unexpected(not_system)},
+        {BundleKind::unknown, {true, true, true}, std::unexpected(not_system)},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(system_install_command(c.kind, p, c.elevation), c.expected);
+    for (const auto& c : cases) {
+        EXPECT_EQ(system_install_command(c.kind, p, c.elevation), c.expected)
+            << static_cast<int>(c.kind) << c.elevation.is_root << c.elevation.has_pkexec
+            << c.elevation.has_terminal;
+    }
     EXPECT_EQ(parse_bundle_kind("deb"), BundleKind::deb);
     EXPECT_EQ(parse_bundle_kind("appimage"), BundleKind::appimage);
     EXPECT_EQ(parse_bundle_kind("msi"), BundleKind::unknown);
+}
+
+// Without a way to ask for the password the package manager never runs.
+TEST(SystemInstall, RefusesWhenNothingCanAskForThePassword) {
+    auto r = install_system_package(BundleKind::deb, bytes_of(deb_bytes), {false, false, false});
+    ASSERT_FALSE(r.has_value());
+    EXPECT_EQ(r.error(), "cannot ask for the administrator password: pkexec is not installed and "
+                         "sudo needs a terminal");
 }
 
 TEST(SystemInstall, RefusesAPackageOfTheWrongFormat) {
