@@ -152,16 +152,25 @@ std::expected<void, std::string> verify_signature(std::span<const unsigned char>
     return {};
 }
 
-std::expected<void, std::string> verify_package(std::span<const unsigned char> data,
-                                                std::string_view signature_base64,
-                                                std::string_view pubkey_base64) {
+std::expected<std::string, std::string>
+verified_trusted_comment(std::span<const unsigned char> data, std::string_view signature_base64,
+                         std::string_view pubkey_base64) {
     auto key = decode_public_key(pubkey_base64);
     if (!key) return std::unexpected(key.error());
     auto text = base64_decode(trim_whitespace(signature_base64));
     if (!text) return std::unexpected("the signature is not valid base64");
     auto sig = parse_signature(*text);
     if (!sig) return std::unexpected(sig.error());
-    return verify_signature(data, *key, *sig);
+    if (auto ok = verify_signature(data, *key, *sig); !ok) return std::unexpected(ok.error());
+    return std::move(sig->trusted_comment);
+}
+
+std::expected<void, std::string> verify_package(std::span<const unsigned char> data,
+                                                std::string_view signature_base64,
+                                                std::string_view pubkey_base64) {
+    auto comment = verified_trusted_comment(data, signature_base64, pubkey_base64);
+    if (!comment) return std::unexpected(comment.error());
+    return {};
 }
 
 } // namespace orvex::update

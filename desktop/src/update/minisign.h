@@ -37,7 +37,11 @@ std::expected<void, std::string> verify_signature(std::span<const unsigned char>
                                                   const MinisignPublicKey& key,
                                                   const MinisignSignature& sig);
 
-// Verifies `data` against a base64-encoded signature file with a base64-encoded public-key file.
+// Verifies `data` against a base64-encoded signature file with a base64-encoded public-key file
+// and answers the signed trusted comment.
+std::expected<std::string, std::string>
+verified_trusted_comment(std::span<const unsigned char> data, std::string_view signature_base64,
+                         std::string_view pubkey_base64);
 std::expected<void, std::string> verify_package(std::span<const unsigned char> data,
                                                 std::string_view signature_base64,
                                                 std::string_view pubkey_base64);

@@ -95,3 +95,24 @@ std::string sign_file(const std::filesystem::path& file, const TestKey& key, boo
 }
 
 } // namespace orvex::update::testing
+
+namespace orvex::update::testing {
+
+std::filesystem::path build_deb(const std::filesystem::path& dir, const std::string& version,
+                                const std::string& compression) {
+    const auto tree = dir / ("deb-tree-" + version + "-" + compression);
+    std::filesystem::create_directories(tree / "DEBIAN");
+    std::filesystem::create_directories(tree / "usr" / "bin");
+    write_file(tree / "DEBIAN" / "control",
+               "Package: kestravane-orvex-desktop\nVersion: " + version +
+                   "\nArchitecture: all\nMaintainer: Orvex <orvex@example.invalid>\n"
+                   "Description: update test package\n");
+    write_file(tree / "usr" / "bin" / "orvex-update-test", "#!/bin/sh\n");
+    const auto deb = dir / ("kestravane-orvex-desktop_" + version + "_" + compression + ".deb");
+    const auto r = run({"dpkg-deb", "--root-owner-group", "-Z" + compression, "--build",
+                        tree.string(), deb.string()});
+    if (r.exit_code != 0) throw std::runtime_error("dpkg-deb --build failed: " + r.output);
+    return deb;
+}
+
+} // namespace orvex::update::testing

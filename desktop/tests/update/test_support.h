@@ -47,3 +47,12 @@ std::string sign_file(const std::filesystem::path& file, const TestKey& key, boo
                       const std::string& trusted_comment = "timestamp:1800000000\tfile:package");
 
 } // namespace orvex::update::testing
+
+namespace orvex::update::testing {
+
+// A small Debian package built by dpkg-deb from a tree whose control file says `version`;
+// `compression` is dpkg-deb's -Z (gzip, xz, zstd, none). Answers the .deb's path.
+std::filesystem::path build_deb(const std::filesystem::path& dir, const std::string& version,
+                                const std::string& compression = "xz");
+
+} // namespace orvex::update::testing
