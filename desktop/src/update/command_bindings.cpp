@@ -1,12 +1,14 @@
 #include "update/command_bindings.h"
 
+#include <exception>
+
 #include "runtime/run_blocking.h"
 #include "update/commands.h"
 
 namespace orvex::update {
 namespace {
 
-using Body = CommandResult (*)(const UpdateSettings&);
+using Body = CommandBody;
 
 platform::CommandResult as_json(CommandResult result) {
     if (!result) return std::unexpected(result.error());
@@ -15,12 +17,23 @@ platform::CommandResult as_json(CommandResult result) {
     return json;
 }
 
+// The worker thread's boundary: nothing thrown below it may end the program.
+platform::CommandResult run_body(Body body, const UpdateSettings& settings) {
+    try {
+        return as_json(body(settings));
+    } catch (const std::exception& e) {
+        return std::unexpected(std::string("update command failed: ") + e.what());
+    } catch (...) {
+        return std::unexpected("update command failed: an unknown error");
+    }
+}
+
 // The coroutine keeps its arguments in its frame: nothing it uses lives in a caller's lambda.
 platform::Task<void> answer(platform::Runtime& runtime, Body body,
                             std::shared_ptr<const UpdateSettings> settings,
                             platform::CommandReply reply) {
     reply(co_await platform::run_blocking(runtime,
-                                          [body, settings] { return as_json(body(*settings)); }));
+                                          [body, settings] { return run_body(body, *settings); }));
 }
 
 platform::CommandHandler blocking(const char* name, Body body,
@@ -36,14 +49,13 @@ platform::CommandHandler blocking(const char* name, Body body,
 } // namespace
 
 void add_update_commands(platform::CommandTable& table, UpdateSettings settings,
-                         platform::Runtime& runtime) {
+                         platform::Runtime& runtime, UpdateCommandBodies bodies) {
     auto shared = std::make_shared<const UpdateSettings>(std::move(settings));
-    table["orvex_check_update"] =
-        blocking("orvex_check_update", &orvex_check_update, shared, runtime);
+    table["orvex_check_update"] = blocking("orvex_check_update", bodies.check, shared, runtime);
     table["orvex_install_update"] =
-        blocking("orvex_install_update", &orvex_install_update, shared, runtime);
+        blocking("orvex_install_update", bodies.install, shared, runtime);
     table["orvex_update_guard_status"] =
-        blocking("orvex_update_guard_status", &orvex_update_guard_status, shared, runtime);
+        blocking("orvex_update_guard_status", bodies.status, shared, runtime);
 }
 
 } // namespace orvex::update

@@ -1,6 +1,8 @@
 #include "update/flow.h"
 
+#include <atomic>
 #include <cstdlib>
+#include <exception>
 
 #include <nlohmann/json.hpp>
 
@@ -38,10 +40,30 @@ UpdateSettings default_update_settings() {
     return s;
 }
 
-std::expected<GuardedUpdateOutcome, std::string>
-run_guarded_update_check(const UpdateSettings& settings, bool install) {
+namespace {
+
+// One run at a time in this process: a second one is refused, not queued.
+std::atomic<bool> run_in_progress{false};
+
+class RunSlot {
+public:
+    RunSlot() : held_(!run_in_progress.exchange(true)) {}
+    ~RunSlot() {
+        if (held_) run_in_progress.store(false);
+    }
+    RunSlot(const RunSlot&) = delete;
+    RunSlot& operator=(const RunSlot&) = delete;
+    bool held() const { return held_; }
+
+private:
+    bool held_;
+};
+
+std::expected<GuardedUpdateOutcome, std::string> guarded_run(const UpdateSettings& settings,
+                                                             bool install) {
     auto updater = Updater::create({settings.endpoints, settings.pubkey, settings.running_version,
-                                    settings.bundle_kind, settings.appimage_path});
+                                    settings.bundle_kind, settings.appimage_path, settings.limits},
+                                   settings.http);
     if (!updater) return std::unexpected("updater unavailable: " + updater.error());
     const std::string& running = updater->current_version();
 
@@ -64,6 +86,22 @@ run_guarded_update_check(const UpdateSettings& settings, bool install) {
         return std::unexpected("download/install failed: " + ok.error());
     log.info("updater: install completed, app will restart from {} to {}", running, update.version);
     return UpdateInstalled{running, update.version};
+}
+
+} // namespace
+
+std::expected<GuardedUpdateOutcome, std::string>
+run_guarded_update_check(const UpdateSettings& settings, bool install) {
+    const RunSlot slot;
+    if (!slot.held()) return std::unexpected(std::string(update_in_progress_text));
+    // Runs on a worker thread: an exception (bad_alloc included) must not end the program.
+    try {
+        return guarded_run(settings, install);
+    } catch (const std::exception& e) {
+        return std::unexpected(std::string("update failed: ") + e.what());
+    } catch (...) {
+        return std::unexpected("update failed: an unknown error");
+    }
 }
 
 std::string outcome_json(const GuardedUpdateOutcome& outcome) {

@@ -5,8 +5,11 @@
 #include <expected>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
+
+#include "update/http.h"
 
 namespace orvex::update {
 
@@ -17,6 +20,8 @@ struct UpdateSettings {
     std::string bundle_kind;     // deb, rpm, appimage or unknown
     std::filesystem::path guard_dir;
     std::filesystem::path appimage_path; // the running AppImage (used for that bundle kind)
+    TransferLimits limits;
+    HttpGet http = curl_get;
 };
 
 // From the compiled configuration: its endpoint and key, its version, the stamped bundle
@@ -39,7 +44,11 @@ struct BlockedByGuard {
 };
 using GuardedUpdateOutcome = std::variant<NoUpdate, UpdateInstalled, BlockedByGuard>;
 
-// Errors: "updater unavailable: …", "update check failed: …", "download/install failed: …".
+inline constexpr std::string_view update_in_progress_text = "an update is already in progress";
+
+// Errors: "updater unavailable: …", "update check failed: …", "download/install failed: …";
+// update_in_progress_text while another run (a command's or the tray's) is under way; and
+// "update failed: …" for an exception, which never leaves this function.
 std::expected<GuardedUpdateOutcome, std::string>
 run_guarded_update_check(const UpdateSettings& settings, bool install);
 

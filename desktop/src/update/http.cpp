@@ -28,9 +28,39 @@ struct UrlDeleter {
     void operator()(CURLU* u) const { curl_url_cleanup(u); }
 };
 
+struct BodySink {
+    std::string* body;
+    std::size_t max;
+    bool overflow = false;
+};
+
+// Stops the transfer (a short count fails it) as soon as the body would pass its cap.
 std::size_t append_body(char* data, std::size_t size, std::size_t count, void* user) {
-    static_cast<std::string*>(user)->append(data, size * count);
-    return size * count;
+    auto* sink = static_cast<BodySink*>(user);
+    const std::size_t n = size * count;
+    if (n > sink->max - sink->body->size()) {
+        sink->overflow = true;
+        return 0;
+    }
+    sink->body->append(data, n);
+    return n;
+}
+
+std::string size_text(std::size_t bytes) {
+    if (bytes >= (std::size_t{1} << 30) && bytes % (std::size_t{1} << 30) == 0)
+        return fmt::format("{} GiB", bytes >> 30);
+    if (bytes >= (std::size_t{1} << 20) && bytes % (std::size_t{1} << 20) == 0)
+        return fmt::format("{} MiB", bytes >> 20);
+    return fmt::format("{} bytes", bytes);
+}
+
+void apply_limits(CURL* c, const HttpRequest& request) {
+    curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.max_body_bytes));
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS,
+                     static_cast<long>(request.connect_timeout.count() * 1000));
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, request.low_speed_bytes);
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, static_cast<long>(request.low_speed_time.count()));
+    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(request.total_time.count() * 1000));
 }
 
 void apply_ca_settings(CURL* curl) {
@@ -65,12 +95,18 @@ std::expected<HttpResponse, std::string> curl_get(const HttpRequest& request) {
     curl_easy_setopt(c, CURLOPT_MAXREDIRS, 10L);
     curl_easy_setopt(c, CURLOPT_USERAGENT, request.user_agent.c_str());
     curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
+    BodySink sink{&response.body, request.max_body_bytes};
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, append_body);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &response.body);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error);
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    apply_limits(c, request);
     apply_ca_settings(c);
     const CURLcode rc = curl_easy_perform(c);
+    if (sink.overflow || rc == CURLE_FILESIZE_EXCEEDED) {
+        return std::unexpected(fmt::format("the answer from {} is larger than {}; stopped reading",
+                                           request.url, size_text(request.max_body_bytes)));
+    }
     if (rc != CURLE_OK) {
         return std::unexpected(fmt::format("error sending request for url ({}): {}", request.url,
                                            error[0] != '\0' ? error : curl_easy_strerror(rc)));

@@ -1,7 +1,10 @@
 // HTTPS GET through libcurl for the updater: https only (redirects included), the system's
-// trusted roots (or SSL_CERT_FILE / SSL_CERT_DIR), the proxy variables, no time limit.
+// trusted roots (or SSL_CERT_FILE / SSL_CERT_DIR), the proxy variables. Every transfer is
+// bounded: a size cap, a connect time-out and a low-speed time-out (and a total time when set).
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <expected>
 #include <functional>
 #include <string>
@@ -9,10 +12,26 @@
 
 namespace orvex::update {
 
+// The bounds of the updater's transfers. A manifest is small; a package may take long on a
+// slow line, so only a stall (below low_speed_bytes per second for low_speed_time) ends it.
+struct TransferLimits {
+    std::size_t manifest_max_bytes = std::size_t{1} << 20; // 1 MiB
+    std::size_t package_max_bytes = std::size_t{1} << 30;  // 1 GiB
+    std::chrono::seconds manifest_total_time{120};
+    std::chrono::seconds connect_timeout{30};
+    std::chrono::seconds low_speed_time{60};
+    long low_speed_bytes = 1;
+};
+
 struct HttpRequest {
     std::string url;
     std::string accept;
     std::string user_agent;
+    std::size_t max_body_bytes = std::size_t{1} << 20;
+    std::chrono::seconds total_time{0}; // 0: no total limit
+    std::chrono::seconds connect_timeout{30};
+    std::chrono::seconds low_speed_time{60};
+    long low_speed_bytes = 1;
 };
 
 struct HttpResponse {

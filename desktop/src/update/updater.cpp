@@ -5,6 +5,7 @@
 #include "core/logging.h"
 #include "update/installer.h"
 #include "update/minisign.h"
+#include "update/package_version.h"
 
 namespace orvex::update {
 namespace {
@@ -88,6 +89,20 @@ std::string Updater::user_agent() const {
     return "kestravane-orvex-desktop-updater/" + current_text_;
 }
 
+HttpRequest Updater::request(std::string url, std::string accept, bool package) const {
+    const TransferLimits& l = config_.limits;
+    HttpRequest r;
+    r.url = std::move(url);
+    r.accept = std::move(accept);
+    r.user_agent = user_agent();
+    r.max_body_bytes = package ? l.package_max_bytes : l.manifest_max_bytes;
+    r.total_time = package ? std::chrono::seconds{0} : l.manifest_total_time;
+    r.connect_timeout = l.connect_timeout;
+    r.low_speed_time = l.low_speed_time;
+    r.low_speed_bytes = l.low_speed_bytes;
+    return r;
+}
+
 std::expected<std::optional<OfferedUpdate>, std::string> Updater::check() const {
     ensure_ca_environment();
     auto& log = orvex::log::get(log_target);
@@ -96,7 +111,7 @@ std::expected<std::optional<OfferedUpdate>, std::string> Updater::check() const 
     for (const auto& endpoint : config_.endpoints) {
         const auto url =
             substitute_placeholders(endpoint, current_text_, current_arch(), config_.bundle_kind);
-        auto response = http_({url, "application/json", user_agent()});
+        auto response = http_(request(url, "application/json", false));
         if (!response) {
             log.error("update endpoint request failed: {}", response.error());
             last_error = response.error();
@@ -132,16 +147,23 @@ std::expected<std::optional<OfferedUpdate>, std::string> Updater::check() const 
 std::expected<std::vector<unsigned char>, std::string>
 Updater::download(const OfferedUpdate& update) const {
     ensure_ca_environment();
-    auto response = http_({update.download_url, "application/octet-stream", user_agent()});
+    auto response = http_(request(update.download_url, "application/octet-stream", true));
     if (!response) return std::unexpected(response.error());
     if (response->status < 200 || response->status > 299) {
         return std::unexpected("Download request failed with status: " +
                                status_text(response->status));
     }
     std::vector<unsigned char> bytes(response->body.begin(), response->body.end());
-    if (auto ok = verify_package(bytes, update.signature, config_.pubkey); !ok) {
-        return std::unexpected("the package's signature is not valid: " + ok.error());
-    }
+    response->body = {};
+    auto comment = verified_trusted_comment(bytes, update.signature, config_.pubkey);
+    if (!comment)
+        return std::unexpected("the package's signature is not valid: " + comment.error());
+    if (auto ok = check_trusted_comment(*comment, update.version, update.download_url); !ok)
+        return std::unexpected(ok.error());
+    if (auto ok =
+            check_package_version(parse_bundle_kind(config_.bundle_kind), bytes, update.version);
+        !ok)
+        return std::unexpected(ok.error());
     return bytes;
 }
 

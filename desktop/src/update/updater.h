@@ -23,6 +23,7 @@ struct UpdaterConfig {
     std::string current_version; // a semantic version
     std::string bundle_kind;     // deb, rpm, appimage or unknown
     std::filesystem::path appimage_path; // the running AppImage, for that kind
+    TransferLimits limits;
 };
 
 struct OfferedUpdate {
@@ -51,7 +52,8 @@ public:
     // Nothing when the endpoint answers 204 or offers nothing newer than the current version.
     std::expected<std::optional<OfferedUpdate>, std::string> check() const;
 
-    // The package bytes, verified against the update's signature with the configured key.
+    // The package bytes, verified against the update's signature with the configured key, with
+    // the trusted comment's names and the package's own version matching the offer.
     std::expected<std::vector<unsigned char>, std::string>
     download(const OfferedUpdate& update) const;
 
@@ -60,6 +62,7 @@ public:
 private:
     Updater(UpdaterConfig config, HttpGet http, SemVer current);
     std::string user_agent() const;
+    HttpRequest request(std::string url, std::string accept, bool package) const;
 
     UpdaterConfig config_;
     HttpGet http_;

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <future>
+#include <stdexcept>
+
 #include "test_support.h"
+#include "update/command_bindings.h"
 #include "update/commands.h"
 #include "update/guard.h"
 
@@ -63,4 +68,99 @@ TEST(UpdateCommands, CountLenientlyWhatLiesInTheWindow) {
         EXPECT_EQ(count_attempts_in_window(c.text, now), c.expected) << c.text;
     // Near the epoch the cutoff saturates at 0.
     EXPECT_EQ(count_attempts_in_window(R"({"attempts":[0,5]})", 10), 2u);
+}
+
+namespace {
+
+UpdateSettings settings_with(HttpGet http) {
+    UpdateSettings settings;
+    settings.endpoints = {"https://h/latest.json"};
+    settings.running_version = "2.7.9";
+    settings.bundle_kind = "appimage";
+    settings.http = std::move(http);
+    return settings;
+}
+
+} // namespace
+
+// A run whose manifest request is held open: a second check or install meanwhile is refused
+// (nothing queued, no second request); once the first ends, runs are admitted again.
+TEST(UpdateCommands, RefuseASecondRunWhileOneRuns) {
+    TempDir tmp;
+    std::promise<void> asked, release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<int> requests{0};
+    UpdateSettings settings = settings_with([&](const HttpRequest&) {
+        if (requests++ == 0) {
+            asked.set_value();
+            released.wait();
+        }
+        return std::expected<HttpResponse, std::string>(HttpResponse{204, ""});
+    });
+    settings.guard_dir = tmp.path();
+    auto first = std::async(std::launch::async, [&] { return orvex_install_update(settings); });
+    asked.get_future().wait();
+    EXPECT_EQ(orvex_check_update(settings),
+              CommandResult(std::unexpected(std::string(update_in_progress_text))));
+    EXPECT_EQ(orvex_install_update(settings),
+              CommandResult(std::unexpected(std::string(update_in_progress_text))));
+    EXPECT_TRUE(orvex_update_guard_status(settings).has_value()); // reading is not a run
+    EXPECT_EQ(requests.load(), 1);
+    release.set_value();
+    EXPECT_EQ(first.get(), CommandResult(R"({"kind":"no_update"})"));
+    EXPECT_EQ(orvex_check_update(settings), CommandResult(R"({"kind":"no_update"})"));
+}
+
+// An exception in the flow (it runs on a worker thread) becomes the call's error, and the run
+// it was part of is over: the next one is admitted.
+TEST(UpdateCommands, AnExceptionInTheFlowBecomesAnError) {
+    TempDir tmp;
+    const struct {
+        std::function<void()> raise;
+        std::string error;
+    } cases[] = {
+        {[] { throw std::bad_alloc(); }, "update failed: std::bad_alloc"},
+        {[] { throw std::runtime_error("boom"); }, "update failed: boom"},
+        {[] { throw 42; }, "update failed: an unknown error"},
+    };
+    for (const auto& c : cases) {
+        UpdateSettings settings =
+            settings_with([&](const HttpRequest&) -> std::expected<HttpResponse, std::string> {
+                c.raise();
+                return HttpResponse{204, ""};
+            });
+        settings.guard_dir = tmp.path();
+        EXPECT_EQ(orvex_install_update(settings), CommandResult(std::unexpected(c.error)));
+        EXPECT_EQ(orvex_check_update(settings), CommandResult(std::unexpected(c.error)));
+    }
+}
+
+// Through the command table on a real runtime: a body that throws on the blocking thread is
+// answered as a rejection, once, and the runtime goes on answering.
+TEST(UpdateCommands, AThrowingCommandBodyIsAnsweredAsARejection) {
+    orvex::platform::Runtime runtime(1);
+    orvex::platform::CommandTable table;
+    UpdateCommandBodies bodies;
+    bodies.check = [](const UpdateSettings&) -> CommandResult { throw std::bad_alloc(); };
+    bodies.install = [](const UpdateSettings&) -> CommandResult {
+        throw std::runtime_error("disk gone");
+    };
+    bodies.status = [](const UpdateSettings&) -> CommandResult {
+        return R"({"running_version":"2.7.9"})";
+    };
+    add_update_commands(table, UpdateSettings{}, runtime, bodies);
+    const auto call = [&](const std::string& name) {
+        std::promise<orvex::platform::CommandResult> answer;
+        auto answered = answer.get_future();
+        table.at(name)(nlohmann::json::object(),
+                       [&answer](orvex::platform::CommandResult r) { answer.set_value(r); });
+        return answered.get();
+    };
+    EXPECT_EQ(call("orvex_check_update"), orvex::platform::CommandResult(std::unexpected(
+                                              "update command failed: std::bad_alloc")));
+    EXPECT_EQ(call("orvex_install_update"),
+              orvex::platform::CommandResult(std::unexpected("update command failed: disk gone")));
+    EXPECT_EQ(call("orvex_update_guard_status"),
+              orvex::platform::CommandResult(nlohmann::json{{"running_version", "2.7.9"}}));
+    runtime.stop();
 }

@@ -53,20 +53,29 @@ protected:
     // Publishes `version` with a package signed by the release key (tampered after signing when
     // asked).
     void publish(const std::string& version, bool tamper = false) {
-        const fs::path package = endpoint_->root() / "Kestravane-Orvex.AppImage";
         package_ = "\x7f"
                    "ELF the new AppImage " +
                    version;
-        write_file(package, package_);
-        const std::string signature = base64_encode(sign_file(package, key_));
-        if (tamper) write_file(package, package_ + "!");
+        publish_package("Kestravane-Orvex.AppImage", package_, version, tamper);
+    }
+
+    // Serves `bytes` as /<name>, signed with minisign's usual trusted comment for that file
+    // unless another is given, and advertises it as `version`.
+    void publish_package(const std::string& name, const std::string& bytes,
+                         const std::string& version, bool tamper = false,
+                         const std::string& comment = "") {
+        const fs::path package = endpoint_->root() / name;
+        write_file(package, bytes);
+        const std::string signature = base64_encode(
+            sign_file(package, key_, false,
+                      comment.empty() ? "timestamp:1800000000\tfile:" + name : comment));
+        if (tamper) write_file(package, bytes + "!");
         nlohmann::json manifest = {
             {"version", "v" + version},
             {"notes", "Release " + version},
             {"pub_date", "2026-12-14T12:00:00Z"},
             {"platforms",
-             {{"linux-x86_64",
-               {{"url", endpoint_->url("Kestravane-Orvex.AppImage")}, {"signature", signature}}}}}};
+             {{"linux-x86_64", {{"url", endpoint_->url(name)}, {"signature", signature}}}}}};
         fs::create_directories(endpoint_->root() / "manifests");
         write_file(endpoint_->root() / "manifests" / "latest.json", manifest.dump());
     }
@@ -207,6 +216,117 @@ TEST_F(GuardedUpdateFlow, InstallsTheAppImageInPlace) {
     const auto requests = endpoint_->requests();
     EXPECT_EQ(requests.back(), "GET /Kestravane-Orvex.AppImage application/octet-stream "
                                "kestravane-orvex-desktop-updater/2.7.9");
+}
+
+namespace {
+
+// Stand-ins for dpkg and the elevation tools, first on PATH: dpkg records its arguments.
+class FakePackageManager {
+public:
+    explicit FakePackageManager(const fs::path& dir) : bin_(dir / "bin"), record_(dir / "dpkg") {
+        fs::create_directories(bin_);
+        write_file(bin_ / "dpkg", "#!/bin/sh\necho \"$@\" >> '" + record_.string() + "'\n");
+        for (const char* tool : {"pkexec", "sudo"})
+            write_file(bin_ / tool, "#!/bin/sh\nexec \"$@\"\n");
+        for (const char* tool : {"dpkg", "pkexec", "sudo"})
+            fs::permissions(bin_ / tool, fs::perms::owner_all);
+        old_path_ = std::getenv("PATH");
+        ::setenv("PATH", (bin_.string() + ":" + old_path_).c_str(), 1);
+    }
+    ~FakePackageManager() { ::setenv("PATH", old_path_.c_str(), 1); }
+    FakePackageManager(const FakePackageManager&) = delete;
+    FakePackageManager& operator=(const FakePackageManager&) = delete;
+    std::string calls() const { return fs::exists(record_) ? read_file(record_) : ""; }
+
+private:
+    fs::path bin_, record_;
+    std::string old_path_;
+};
+
+} // namespace
+
+// An old build, correctly signed, advertised as a newer version: its own control file says
+// what it is, and it never reaches dpkg. The same package offered as what it is installs.
+TEST_F(GuardedUpdateFlow, RefusesADebWhoseControlVersionDiffersFromTheOffer) {
+    FakePackageManager dpkg(tmp_.path());
+    settings_.bundle_kind = "deb";
+    const std::string old_deb = read_file(build_deb(tmp_.path(), "2.8.1"));
+    publish_package("kestravane-orvex-desktop_99.0.0_amd64.deb", old_deb, "99.0.0");
+    auto refused = orvex_install_update(settings_);
+    ASSERT_FALSE(refused.has_value());
+    EXPECT_EQ(refused.error(),
+              "download/install failed: the package carries version 2.8.1, but 99.0.0 is offered");
+    EXPECT_EQ(dpkg.calls(), "");
+    EXPECT_EQ(attempts().size(), 1u);
+
+    publish_package("kestravane-orvex-desktop_2.8.1_amd64.deb", old_deb, "2.8.1");
+    EXPECT_EQ(orvex_install_update(settings_),
+              R"({"kind":"update_installed","from":"2.7.9","to":"2.8.1"})");
+    EXPECT_TRUE(dpkg.calls().starts_with("-i /")) << dpkg.calls();
+}
+
+TEST_F(GuardedUpdateFlow, RefusesATrustedCommentNamingAnotherVersionOrFile) {
+    const struct {
+        std::string comment;
+        std::string error;
+    } cases[] = {
+        {"timestamp:1800000000\tfile:Kestravane-Orvex.AppImage\tversion:2.7.0",
+         "download/install failed: the signed trusted comment names version 2.7.0, but 2.8.0 is "
+         "offered"},
+        {"timestamp:1800000000\tfile:Kestravane-Orvex_2.7.0.AppImage",
+         "download/install failed: the signed trusted comment names the file "
+         "Kestravane-Orvex_2.7.0.AppImage, but the package was downloaded as "
+         "Kestravane-Orvex.AppImage"},
+    };
+    for (const auto& c : cases) {
+        publish_package("Kestravane-Orvex.AppImage",
+                        "\x7f"
+                        "ELF new",
+                        "2.8.0", false, c.comment);
+        EXPECT_EQ(orvex_install_update(settings_), CommandResult(std::unexpected(c.error)));
+        EXPECT_EQ(read_file(settings_.appimage_path), "the running AppImage 2.7.9");
+    }
+}
+
+// The server streams a manifest that never ends: reading stops at 1 MiB, and the next check
+// works as usual.
+TEST_F(GuardedUpdateFlow, AnEndlessManifestEndsWithAClearError) {
+    fs::create_directories(endpoint_->root() / "manifests");
+    write_file(endpoint_->root() / "manifests" / "latest.json.endless", "");
+    auto result = orvex_check_update(settings_);
+    ASSERT_FALSE(result.has_value());
+    EXPECT_EQ(result.error(), "update check failed: the answer from " + settings_.endpoints[0] +
+                                  " is larger than 1 MiB; stopped reading");
+    fs::remove(endpoint_->root() / "manifests" / "latest.json.endless");
+    publish("2.7.9");
+    EXPECT_EQ(orvex_check_update(settings_), R"({"kind":"no_update"})");
+}
+
+// The server sends the package's headers, then nothing: the low-speed bound (one second here)
+// ends the download and nothing is installed.
+TEST_F(GuardedUpdateFlow, AStalledDownloadEndsWithAClearError) {
+    settings_.limits.low_speed_time = std::chrono::seconds{1};
+    publish("2.8.0");
+    write_file(endpoint_->root() / "Kestravane-Orvex.AppImage.stall", "");
+    auto result = orvex_install_update(settings_);
+    ASSERT_FALSE(result.has_value());
+    EXPECT_TRUE(result.error().starts_with("download/install failed: error sending request for "
+                                           "url (" +
+                                           endpoint_->url("Kestravane-Orvex.AppImage") +
+                                           "): Operation too slow"))
+        << result.error();
+    EXPECT_EQ(read_file(settings_.appimage_path), "the running AppImage 2.7.9");
+    EXPECT_EQ(attempts().size(), 1u);
+}
+
+TEST_F(GuardedUpdateFlow, APackageOverItsCapIsNotRead) {
+    settings_.limits.package_max_bytes = 16;
+    publish("2.8.0");
+    EXPECT_EQ(orvex_install_update(settings_),
+              CommandResult(std::unexpected("download/install failed: the answer from " +
+                                            endpoint_->url("Kestravane-Orvex.AppImage") +
+                                            " is larger than 16 bytes; stopped reading")));
+    EXPECT_EQ(read_file(settings_.appimage_path), "the running AppImage 2.7.9");
 }
 
 TEST(GuardedUpdateFlowSettings, RefusesAPlainHttpEndpoint) {

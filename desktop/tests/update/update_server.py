@@ -3,13 +3,15 @@
 
 Serves the files of --root on 127.0.0.1 at a free port and prints the port on its first
 line. A file "<name>.status" next to "<name>" makes the server answer "<name>" with that
-status and no body. Every request is appended to --log as "GET <path> <accept> <user-agent>".
+status and no body; "<name>.endless" makes it stream a body that never ends; "<name>.stall"
+makes it send the headers of a 1 MiB answer and then nothing until the client goes away. Every request is appended to --log as "GET <path> <accept> <user-agent>".
 Exits when its parent process goes away.
 """
 import argparse
 import http.server
 import os
 import pathlib
+import select
 import ssl
 import sys
 import threading
@@ -29,6 +31,10 @@ def make_handler(root: pathlib.Path, log_path: pathlib.Path):
             status_file = target.with_name(target.name + ".status")
             if status_file.is_file():
                 return self.answer(int(status_file.read_text().strip()), b"")
+            if target.with_name(target.name + ".endless").is_file():
+                return self.endless()
+            if target.with_name(target.name + ".stall").is_file():
+                return self.stall()
             if not target.is_file():
                 return self.answer(404, b"not found")
             self.answer(200, target.read_bytes())
@@ -40,6 +46,27 @@ def make_handler(root: pathlib.Path, log_path: pathlib.Path):
             self.end_headers()
             if status != 204:
                 self.wfile.write(body)
+
+        def endless(self):
+            self.send_response(200)
+            self.send_header("Connection", "close")
+            self.end_headers()
+            chunk = b'{"version":"2.8.0","notes":"' + b"x" * 65536
+            try:
+                while True:
+                    self.wfile.write(chunk)
+                    chunk = b"x" * 65536
+            except OSError:
+                self.close_connection = True
+
+        def stall(self):
+            self.send_response(200)
+            self.send_header("Content-Length", str(1 << 20))
+            self.end_headers()
+            self.wfile.flush()
+            # Readable once the client closes (or after a minute, whichever is first).
+            select.select([self.connection], [], [], 60)
+            self.close_connection = True
 
         def log_message(self, *args):
             pass

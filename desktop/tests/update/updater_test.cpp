@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <tuple>
 
 #include "test_support.h"
 #include "update/minisign.h"
@@ -27,7 +28,7 @@ struct FakeServer {
 };
 
 UpdaterConfig config_for(std::vector<std::string> endpoints, std::string bundle = "appimage") {
-    return {std::move(endpoints), "", "2.7.9", std::move(bundle), {}};
+    return {std::move(endpoints), "", "2.7.9", std::move(bundle), {}, {}};
 }
 
 std::string manifest(const std::string& version) {
@@ -55,7 +56,7 @@ TEST(Updater, RefusesAConfigurationItCannotUse) {
                                               "use https, and insecure transport is not allowed"},
         {config_for({"latest.json"}),
          "the update endpoint `latest.json` is not a valid address: Bad scheme"},
-        {{{"https://a/x"}, "", "2.7", "deb", {}},
+        {{{"https://a/x"}, "", "2.7", "deb", {}, {}},
          "the current version `2.7` is not a semantic version: unexpected end of input after minor "
          "version number"},
     };
@@ -151,7 +152,8 @@ TEST(Updater, DownloadsAndVerifiesThePackage) {
     const TestKey key = generate_key(tmp.path(), "release");
     const std::string package = "new AppImage bytes";
     write_file(tmp.path() / "p", package);
-    const std::string signature = base64_encode(sign_file(tmp.path() / "p", key));
+    const std::string signature =
+        base64_encode(sign_file(tmp.path() / "p", key, false, "timestamp:1800000000\tfile:p"));
 
     FakeServer server;
     server.answers["https://h/p"] = {200, package};
@@ -174,4 +176,49 @@ TEST(Updater, DownloadsAndVerifiesThePackage) {
     update.download_url = "https://h/bad";
     EXPECT_EQ(updater->download(update).error(),
               "the package's signature is not valid: the signature does not match the package");
+}
+
+// The manifest and the package each get their own cap; both share the stall bounds.
+TEST(Updater, BoundsEachTransfer) {
+    FakeServer server;
+    server.answers["https://h/a"] = {200, manifest("2.8.0")};
+    server.answers["https://u/p"] = {200, "package"};
+    UpdaterConfig config = config_for({"https://h/a"});
+    config.limits.manifest_max_bytes = 1000;
+    config.limits.package_max_bytes = 5000;
+    config.limits.manifest_total_time = std::chrono::seconds{7};
+    config.limits.connect_timeout = std::chrono::seconds{3};
+    config.limits.low_speed_time = std::chrono::seconds{4};
+    auto updater = Updater::create(config, server.client());
+    ASSERT_TRUE(updater.has_value());
+    auto offered = updater->check();
+    ASSERT_TRUE(offered && *offered);
+    (void)updater->download(**offered);
+    ASSERT_EQ(server.requests.size(), 2u);
+    const HttpRequest& m = server.requests[0];
+    const HttpRequest& p = server.requests[1];
+    EXPECT_EQ(std::tuple(m.max_body_bytes, m.total_time.count(), m.connect_timeout.count(),
+                         m.low_speed_time.count()),
+              std::tuple(std::size_t{1000}, 7, 3, 4));
+    EXPECT_EQ(std::tuple(p.max_body_bytes, p.total_time.count(), p.connect_timeout.count(),
+                         p.low_speed_time.count()),
+              std::tuple(std::size_t{5000}, 0, 3, 4)); // no total time: only a stall ends it
+}
+
+// The signature covers the bytes, not the manifest's version: an old signed deb offered as a
+// newer one is refused before anything is installed.
+TEST(Updater, RefusesADebThatCarriesAnotherVersion) {
+    TempDir tmp;
+    const TestKey key = generate_key(tmp.path(), "release");
+    const auto deb = build_deb(tmp.path(), "2.7.0");
+    const std::string signature = base64_encode(sign_file(deb, key, false, "timestamp:1"));
+    FakeServer server;
+    server.answers["https://h/p.deb"] = {200, read_file(deb)};
+    UpdaterConfig config = config_for({"https://h/a"}, "deb");
+    config.pubkey = key.public_base64;
+    auto updater = Updater::create(config, server.client());
+    ASSERT_TRUE(updater.has_value());
+    EXPECT_EQ(updater->download({"99.0.0", "https://h/p.deb", signature, {}}).error(),
+              "the package carries version 2.7.0, but 99.0.0 is offered");
+    EXPECT_TRUE(updater->download({"2.7.0", "https://h/p.deb", signature, {}}).has_value());
 }
