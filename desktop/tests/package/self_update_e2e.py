@@ -122,22 +122,27 @@ class SelfUpdate:
             self.pubkey = base64.b64encode(f.read()).decode()
         self.old_deb = self.package("2.7.9", self.args.shell_old)
         self.new_deb = self.package("2.8.0", self.args.shell_new)
-        run("minisign", "-S", "-s", os.path.join(key_dir, "test.key"), "-m", self.new_deb, "-x", self.new_deb + ".minisig")
-        with open(self.new_deb + ".minisig", "rb") as f:
-            self.signature = base64.b64encode(f.read()).decode()
+        self.signature = self.sign(key_dir, self.new_deb)
+        self.old_signature = self.sign(key_dir, self.old_deb)
+
+    def sign(self, key_dir, deb):
+        run("minisign", "-S", "-s", os.path.join(key_dir, "test.key"), "-m", deb, "-x", deb + ".minisig")
+        with open(deb + ".minisig", "rb") as f:
+            return base64.b64encode(f.read()).decode()
 
     def package(self, version, shell):
         out = run(os.path.join(SOURCE_DIR, "scripts", "package.sh"), "--version", version, "--build-dir",
                   os.path.join(self.work, version), "--shell", shell, "--native", self.args.native)
         return out.stdout.strip().splitlines()[-1]
 
-    def publish(self, name, data):
-        """Serves `data` as /name and advertises it as version 2.8.0 with the good signature."""
+    def publish(self, name, data, signature=None):
+        """Serves `data` as /name and advertises it as version 2.8.0, signed with `signature`
+        (by default the 2.8.0 package's)."""
         with open(os.path.join(self.endpoint.www, name), "wb") as f:
             f.write(data)
         manifest = {"version": "2.8.0", "notes": "Release 2.8.0", "pub_date": "2026-12-14T12:00:00Z",
                     "platforms": {"linux-x86_64": {"url": f"https://127.0.0.1:{self.endpoint.port}/{name}",
-                                                   "signature": self.signature}}}
+                                                   "signature": signature or self.signature}}}
         path = os.path.join(self.endpoint.www, MANIFEST)
         os.makedirs(os.path.dirname(path), exist_ok=True)
         with open(path, "w") as f:
@@ -207,6 +212,16 @@ class SelfUpdate:
         self.check("error" in answer and "signature" in answer["error"].lower(),
                    f"a tampered package was not refused for its signature: {answer}")
         self.check(installed_version() == "2.7.9", f"dpkg reports {installed_version()} after the tampered package")
+
+        # The old build, correctly signed, advertised as 2.8.0: its control file says 2.7.9.
+        os.makedirs(os.path.join(self.endpoint.www, "replayed"), exist_ok=True)
+        with open(self.old_deb, "rb") as f:
+            self.publish("replayed/" + os.path.basename(self.old_deb), f.read(), self.old_signature)
+        answer = self.install_from_page(driver, install)
+        print("old package offered as 2.8.0:", answer)
+        self.check("error" in answer and "carries version 2.7.9" in answer["error"],
+                   f"an old package offered as 2.8.0 was not refused for its version: {answer}")
+        self.check(installed_version() == "2.7.9", f"dpkg reports {installed_version()} after the old package")
 
         self.publish(os.path.basename(self.new_deb), good)
         answer = self.install_from_page(driver, install)
