@@ -2,6 +2,11 @@
 
 #include <csignal>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "core/port.h"
@@ -63,16 +68,19 @@ orvex::sidecar::SupervisorTiming fast_timing() {
 }
 
 // The setup hook's part: choose a port, start the server, store child then address.
+// The runtime comes first so that it is destroyed last: nothing that holds its timers or sockets
+// may outlive it.
 struct Shell {
+    orvex::platform::Runtime runtime{2};
     FakeInstall install;
     std::shared_ptr<RecordingWindow> window = std::make_shared<RecordingWindow>();
     std::shared_ptr<SidecarSupervisor> sup = std::make_shared<SidecarSupervisor>();
-    orvex::platform::Runtime runtime{2};
     orvex::sidecar::ShellHandle handle;
     std::uint16_t port = 0;
 
     explicit Shell(const std::string& mode, bool with_server = true,
-                   orvex::sidecar::SupervisorTiming timing = fast_timing())
+                   orvex::sidecar::SupervisorTiming timing = fast_timing(),
+                   std::uint16_t chosen_port = 0)
         : install(mode, with_server) {
         orvex::sidecar::LaunchEnv env{[this] {
                                           return std::expected<std::filesystem::path, std::string>(
@@ -82,10 +90,10 @@ struct Shell {
                                       {}};
         handle = {window, [env](std::uint16_t p) { return orvex::sidecar::spawn_sidecar(env, p); },
                   timing};
-        port = orvex::sidecar::pick_free_port(0).value();
+        port = chosen_port != 0 ? chosen_port : orvex::sidecar::pick_free_port(0).value();
         if (auto child = handle.spawn(port)) {
             sup->set_child(*child);
-            sup->set_url(orvex::sidecar::base_url(port));
+            sup->set_launch_port(port);
         }
     }
     void start() { orvex::sidecar::start_supervisor(runtime, handle, sup); }
@@ -113,6 +121,23 @@ bool process_gone(int pid, std::chrono::milliseconds timeout = 10s) {
     return false;
 }
 
+// True once something accepts connections on 127.0.0.1:port.
+bool wait_until_listening(std::uint16_t port, std::chrono::milliseconds timeout = 20s) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < end) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(port);
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        const bool up = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+        ::close(fd);
+        if (up) return true;
+        std::this_thread::sleep_for(20ms);
+    }
+    return false;
+}
+
 // Index of the first record containing `needle`, or -1.
 long position(const std::vector<std::string>& lines, const std::string& needle) {
     for (std::size_t i = 0; i < lines.size(); ++i)
@@ -136,7 +161,9 @@ TEST(Supervisor, HealthyStartShowsTheConsole) {
 
 TEST(Supervisor, AServerThatDiesIsRestartedOnTheSamePortAndTheWindowFollows) {
     auto logs = LogCapture::install();
-    Shell shell(R"({"health":"ok"})");
+    auto timing = fast_timing();
+    timing.healthy_pause = 3600s; // no probe runs: only the end of the process can start a restart
+    Shell shell(R"({"health":"ok"})", true, timing);
     shell.start();
     ASSERT_TRUE(shell.window->wait_for_count(3));
     const int first_pid = shell.install.launches().at(0)["pid"].get<int>();
@@ -154,9 +181,9 @@ TEST(Supervisor, AServerThatDiesIsRestartedOnTheSamePortAndTheWindowFollows) {
     const auto lines = logs->lines();
     const long degrading = position(
         lines,
-        "warning kestravane_orvex_desktop_lib: supervisor: sidecar probe failed (1/3) — degrading");
+        "warning kestravane_orvex_desktop_lib: supervisor: sidecar process ended — degrading");
     const long dead = position(lines, "warning kestravane_orvex_desktop_lib: supervisor: sidecar "
-                                      "confirmed dead after 3 consecutive failures — respawning");
+                                      "confirmed dead (its process ended) — respawning");
     const long respawning =
         position(lines, "info kestravane_orvex_desktop_lib: supervisor: respawning sidecar on " +
                             shell.url());
@@ -166,7 +193,68 @@ TEST(Supervisor, AServerThatDiesIsRestartedOnTheSamePortAndTheWindowFollows) {
     EXPECT_LT(degrading, dead);
     EXPECT_LT(dead, respawning);
     EXPECT_LT(respawning, done);
+    EXPECT_EQ(position(lines, "probe failed"), -1);
     EXPECT_TRUE(shell.sup->healthy);
+    EXPECT_EQ(shell.sup->current_url(), shell.url());
+}
+
+TEST(Supervisor, AServerThatStopsAnsweringIsRestartedAfterThreeFailedProbes) {
+    auto logs = LogCapture::install();
+    Shell shell(R"({"health":"ok"})");
+    shell.start();
+    ASSERT_TRUE(shell.window->wait_for_count(3));
+    const int first_pid = shell.install.launches().at(0)["pid"].get<int>();
+    ::kill(first_pid, SIGSTOP); // alive but silent: only the probes can tell
+
+    ASSERT_TRUE(logs->wait_for("supervisor: respawn successful"));
+    EXPECT_TRUE(process_gone(first_pid));
+    const auto lines = logs->lines();
+    const long degrading = position(
+        lines,
+        "warning kestravane_orvex_desktop_lib: supervisor: sidecar probe failed (1/3) — degrading");
+    const long dead = position(lines, "warning kestravane_orvex_desktop_lib: supervisor: sidecar "
+                                      "confirmed dead after 3 consecutive failures — respawning");
+    // The stopped server may still hold its port for a moment after the kill: any port will do.
+    const long respawning =
+        position(lines, "info kestravane_orvex_desktop_lib: supervisor: respawning sidecar on ");
+    EXPECT_GE(degrading, 0);
+    EXPECT_LT(degrading, dead);
+    EXPECT_LT(dead, respawning);
+    EXPECT_LT(respawning, position(lines, "supervisor: respawn successful"));
+    EXPECT_EQ(shell.install.launches().size(), 2u);
+}
+
+TEST(Supervisor, AForeignListenerOnTheServersPortIsNeverShownAndTheServerMovesOn) {
+    auto logs = LogCapture::install();
+    // Another process, not a descendant of the server, answers health on the port first.
+    FakeInstall other;
+    const std::uint16_t port = orvex::sidecar::pick_free_port(0).value();
+    auto foreign = orvex::platform::spawn_child(
+        {other.server_path(),
+         {"--port", std::to_string(port), "--data-dir", other.data_dir()},
+         other.data_dir()});
+    ASSERT_TRUE(foreign);
+    ASSERT_TRUE(wait_until_listening(port));
+
+    Shell shell(R"({"health":"ok"})", true, fast_timing(), port);
+    EXPECT_FALSE(shell.sup->current_url()); // not before the check
+    shell.start();
+    ASSERT_TRUE(logs->wait_for("supervisor: respawn successful"));
+    ASSERT_TRUE(shell.window->wait_for_count(3));
+
+    EXPECT_FALSE(logs->matching("error kestravane_orvex_desktop_lib: supervisor: port " +
+                                std::to_string(port) + " is held by another process; not ours")
+                     .empty());
+    // The first server may be killed before it records its start; the last one is the new one.
+    const auto launches = shell.install.launches();
+    ASSERT_FALSE(launches.empty());
+    const std::string moved_to = launches.back()["args"][3].get<std::string>();
+    EXPECT_NE(moved_to, std::to_string(port));
+    const std::string url = "http://127.0.0.1:" + moved_to;
+    EXPECT_EQ(shell.window->calls(),
+              (std::vector<std::string>{"navigate " + url + "/", "show", "focus"}));
+    EXPECT_EQ(shell.sup->current_url(), url);
+    (void)(*foreign)->kill();
 }
 
 TEST(Supervisor, OneFailedProbeDegradesThenRecoversWithoutARestart) {

@@ -109,7 +109,7 @@ std::expected<void, std::string> setup(platform::Application& app, const config:
         app.window("main"), [env](std::uint16_t p) { return sidecar::spawn_sidecar(env, p); }, {}};
     if (auto child = handle.spawn(port)) {
         sup->set_child(std::move(*child));
-        sup->set_url(url);
+        sup->set_launch_port(port); // the address is trusted once the supervisor has checked it
     } else {
         logger().error("Orvex Desktop: failed to spawn JVM sidecar: {}", child.error());
     }

@@ -16,6 +16,7 @@
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -212,11 +213,21 @@ struct Child::State {
     int status = 0;
 };
 
-Child::Child(pid_t pid, int stdin_fd, std::shared_ptr<State> state)
-    : pid_(pid), stdin_fd_(stdin_fd), state_(std::move(state)) {}
+Child::Child(pid_t pid, int stdin_fd, int pidfd, std::shared_ptr<State> state)
+    : pid_(pid), stdin_fd_(stdin_fd), pidfd_(pidfd), state_(std::move(state)) {}
 
 Child::~Child() {
     if (stdin_fd_ >= 0) ::close(stdin_fd_);
+    if (pidfd_ >= 0) ::close(pidfd_);
+}
+
+bool Child::ended() const {
+    if (pidfd_ >= 0) {
+        pollfd p{pidfd_, POLLIN, 0};
+        return ::poll(&p, 1, 0) > 0;
+    }
+    std::lock_guard lock(state_->mutex);
+    return state_->reaped;
 }
 
 std::expected<void, std::string> Child::kill() {
@@ -281,12 +292,14 @@ std::expected<std::shared_ptr<Child>, std::string> spawn_child(const ChildSpec& 
                                                                OutputSink sink) {
     auto started = Spawner::instance().run(spec);
     if (!started) return std::unexpected(started.error());
+    // Before the reaper starts, so that the pid cannot have been reaped and reused.
+    const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, started->pid, 0));
     auto state = std::make_shared<Child::State>();
     Spawner::instance().watch([s = *started, state, sink = std::move(sink)](int wake_fd) {
         drain(s.stdout_fd, s.stderr_fd, wake_fd, sink);
         reap(s.pid, *state);
     });
-    return std::make_shared<Child>(started->pid, started->stdin_fd, state);
+    return std::make_shared<Child>(started->pid, started->stdin_fd, pidfd, state);
 }
 
 } // namespace orvex::platform

@@ -33,13 +33,19 @@ public:
     std::expected<void, std::string> kill();
     // The exit status once the process has ended and been reaped (waits up to `timeout`).
     std::optional<int> wait_exit(std::chrono::milliseconds timeout);
+    // A descriptor that turns readable when the process ends (pidfd_open), owned by the child;
+    // -1 where the kernel has none, and then ended() asks the reaper instead.
+    int pidfd() const { return pidfd_; }
+    // Whether the process has ended, without waiting.
+    bool ended() const;
 
     struct State;
-    Child(pid_t pid, int stdin_fd, std::shared_ptr<State> state);
+    Child(pid_t pid, int stdin_fd, int pidfd, std::shared_ptr<State> state);
 
 private:
     pid_t pid_;
     int stdin_fd_;
+    int pidfd_;
     std::shared_ptr<State> state_;
 };
 

@@ -16,17 +16,22 @@ struct Notifier::State {
     std::mutex mutex;
     bool permit = false;
     bool woken = false;
-    std::shared_ptr<asio::steady_timer> waiter;
+    // Weak: the waiting task's frame owns the timer, so that it never outlives its io_context
+    // when the runtime drops the task.
+    std::weak_ptr<asio::steady_timer> waiter;
 };
 
 Notifier::Notifier() : state_(std::make_shared<State>()) {}
 
 void Notifier::notify() {
     std::lock_guard lock(state_->mutex);
-    if (state_->waiter) {
+    auto timer = state_->waiter.lock();
+    if (timer) {
         state_->woken = true;
         // The timer belongs to the waiting task's executor: cancel it there.
-        asio::post(state_->waiter->get_executor(), [t = state_->waiter] { t->cancel(); });
+        asio::post(timer->get_executor(), [w = state_->waiter] {
+            if (auto t = w.lock()) t->cancel();
+        });
     } else {
         state_->permit = true;
     }

@@ -1,5 +1,6 @@
 // The one object shared between the shell and the local server, and the task that keeps the
-// server alive: probes, restarts after three failures in a row, window follows the server.
+// server alive: probes, restarts after three failures in a row or at once when the process
+// ends, window follows the server. The window goes only to a port our own server holds.
 #pragma once
 
 #include <atomic>
@@ -26,9 +27,17 @@ class SidecarSupervisor {
 public:
     // Each lock guards one swap or copy and is never held across a wait or with another.
     std::shared_ptr<platform::Child> take_child();
+    std::shared_ptr<platform::Child> child() const;
     void set_child(std::shared_ptr<platform::Child> child);
+    // The port the current server was started with; its address is not trusted before the
+    // listener on it is found to be the server's own.
+    std::optional<std::uint16_t> launch_port() const;
+    void set_launch_port(std::uint16_t port);
+    // The server's origin: set only once the port is known to be held by our own server, and
+    // cleared while a restart is under way.
     std::optional<std::string> current_url() const;
     void set_url(std::string url);
+    void clear_url();
     std::optional<platform::TaskHandle> take_supervisor_task();
     void set_supervisor_task(platform::TaskHandle task);
 
@@ -39,6 +48,7 @@ public:
 private:
     mutable std::mutex child_mutex_, url_mutex_, task_mutex_;
     std::shared_ptr<platform::Child> child_;
+    std::optional<std::uint16_t> launch_port_;
     std::optional<std::string> url_;
     std::optional<platform::TaskHandle> supervisor_task_;
 };
