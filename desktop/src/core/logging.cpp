@@ -7,7 +7,8 @@
 
 #include <spdlog/pattern_formatter.h>
 #include <spdlog/sinks/ansicolor_sink.h>
-#include <spdlog/sinks/rotating_file_sink.h>
+
+#include "core/log_file.h"
 
 namespace orvex::log {
 namespace {
@@ -138,17 +139,14 @@ void init() {
 }
 
 void add_file(const std::filesystem::path& dir, const std::string& file_name) {
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    spdlog::sink_ptr sink;
-    try {
-        sink = std::make_shared<spdlog::sinks::rotating_file_sink_mt>((dir / file_name).string(),
-                                                                      5 * 1024 * 1024, 3);
-    } catch (const spdlog::spdlog_ex& e) {
-        get(platform).warn("log file in {} not available: {}", dir.string(), e.what());
+    auto made = make_private_dir(dir);
+    auto sink = made ? PrivateFileSink::open(dir / file_name, 5 * 1024 * 1024, 3)
+                     : std::unexpected(made.error());
+    if (!sink) {
+        get(platform).warn("log file in {} not available: {}", dir.string(), sink.error());
         return;
     }
-    add_sink(sink);
+    add_sink(*sink);
 }
 
 void add_sink(spdlog::sink_ptr sink) {

@@ -5,25 +5,19 @@
 
 #include <spdlog/logger.h>
 #include <spdlog/pattern_formatter.h>
-#include <spdlog/sinks/rotating_file_sink.h>
+
+#include "core/log_file.h"
 
 namespace orvex::sidecar {
 
 platform::OutputSink server_output_sink(const std::optional<std::filesystem::path>& dir) {
     if (!dir) return {};
-    std::error_code ec;
-    std::filesystem::create_directories(*dir, ec);
-    std::shared_ptr<spdlog::logger> file;
-    try {
-        auto sink = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(
-            (*dir / "orvex-server.log").string(), 5 * 1024 * 1024, 3);
-        file = std::make_shared<spdlog::logger>("server", sink);
-        file->set_formatter(std::make_unique<spdlog::pattern_formatter>(
-            "%Y-%m-%dT%H:%M:%S.%eZ %v", spdlog::pattern_time_type::utc));
-        file->flush_on(spdlog::level::info);
-    } catch (const spdlog::spdlog_ex&) {
-        return {};
-    }
+    if (!log::make_private_dir(*dir)) return {};
+    auto sink = log::PrivateFileSink::open(*dir / "orvex-server.log", 5 * 1024 * 1024, 3);
+    if (!sink) return {};
+    auto file = std::make_shared<spdlog::logger>("server", *sink);
+    file->set_formatter(std::make_unique<spdlog::pattern_formatter>(
+        "%Y-%m-%dT%H:%M:%S.%eZ %v", spdlog::pattern_time_type::utc));
     // One buffer per stream: a chunk may end in the middle of a line.
     struct Pending {
         std::mutex mutex;
