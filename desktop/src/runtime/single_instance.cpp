@@ -6,6 +6,7 @@
 #include <thread>
 
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -27,26 +28,59 @@ socklen_t make_address(const std::string& name, sockaddr_un& addr) {
     return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + len);
 }
 
-std::expected<void, std::string> forward(const std::string& name, const SecondLaunch& launch) {
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return std::unexpected(std::strerror(errno));
+void set_timeout(int fd, std::chrono::milliseconds timeout) {
+    timeval tv{};
+    tv.tv_sec = static_cast<time_t>(timeout.count() / 1000);
+    tv.tv_usec = static_cast<suseconds_t>((timeout.count() % 1000) * 1000);
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv); // connect() and send()
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+}
+
+// The holder of the name must be this user: another one could read the launch's arguments.
+std::expected<void, std::string> check_holder(int fd, uid_t expected) {
+    ucred cred{};
+    socklen_t len = sizeof cred;
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0)
+        return std::unexpected(std::string("cannot identify the running instance: ") +
+                               std::strerror(errno));
+    if (cred.uid != expected)
+        return std::unexpected("the single-instance socket is held by another user (uid " +
+                               std::to_string(cred.uid) + "); not handing the launch over");
+    return {};
+}
+
+std::expected<void, std::string> handover(int fd, const std::string& name,
+                                          const SecondLaunch& launch,
+                                          const HandoverOptions& options) {
     sockaddr_un addr;
     const socklen_t len = make_address(name, addr);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), len) != 0) {
-        const int e = errno;
-        ::close(fd);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), len) != 0)
         return std::unexpected(std::string("cannot reach the running instance: ") +
-                               std::strerror(e));
-    }
+                               std::strerror(errno));
+    const uid_t expected =
+        options.expected_uid == static_cast<uid_t>(-1) ? ::getuid() : options.expected_uid;
+    if (auto ours = check_holder(fd, expected); !ours) return ours;
     const std::string message = nlohmann::json{{"args", launch.args}, {"cwd", launch.cwd}}.dump();
-    const bool sent = ::send(fd, message.data(), message.size(), MSG_NOSIGNAL) ==
-                      static_cast<ssize_t>(message.size());
+    if (::send(fd, message.data(), message.size(), MSG_NOSIGNAL) !=
+        static_cast<ssize_t>(message.size()))
+        return std::unexpected("cannot hand the launch to the running instance");
     ::shutdown(fd, SHUT_WR);
     char ack;
-    (void)!::recv(fd, &ack, 1, 0); // the primary closes once it has read the launch
-    ::close(fd);
-    if (!sent) return std::unexpected("cannot hand the launch to the running instance");
+    // The primary closes once it has read the launch; a time-out means it never read it.
+    if (::recv(fd, &ack, 1, 0) < 0)
+        return std::unexpected("the running instance did not answer within " +
+                               std::to_string(options.timeout.count()) + " ms");
     return {};
+}
+
+std::expected<void, std::string> forward(const std::string& name, const SecondLaunch& launch,
+                                         const HandoverOptions& options) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return std::unexpected(std::strerror(errno));
+    set_timeout(fd, options.timeout);
+    auto sent = handover(fd, name, launch, options);
+    ::close(fd);
+    return sent;
 }
 
 std::optional<SecondLaunch> receive(int conn) {
@@ -82,7 +116,8 @@ std::string instance_socket_name(const std::string& key) {
 }
 
 std::expected<std::unique_ptr<SingleInstance>, std::string>
-SingleInstance::claim(const std::string& key, const SecondLaunch& launch, Role& role) {
+SingleInstance::claim(const std::string& key, const SecondLaunch& launch, Role& role,
+                      HandoverOptions options) {
     const std::string name = instance_socket_name(key);
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return std::unexpected(std::strerror(errno));
@@ -97,7 +132,7 @@ SingleInstance::claim(const std::string& key, const SecondLaunch& launch, Role& 
     if (e != EADDRINUSE)
         return std::unexpected(std::string("single instance: ") + std::strerror(e));
     role = Role::secondary;
-    if (auto sent = forward(name, launch); !sent) return std::unexpected(sent.error());
+    if (auto sent = forward(name, launch, options); !sent) return std::unexpected(sent.error());
     return nullptr;
 }
 
@@ -117,6 +152,7 @@ void SingleInstance::listen(std::function<void(SecondLaunch)> on_second_launch) 
                 if (errno == EINTR || errno == ECONNABORTED) continue;
                 return;
             }
+            set_timeout(conn, HandoverOptions{}.timeout); // a silent client cannot stall us
             auto launch = receive(conn);
             ::close(conn);
             if (launch) cb(std::move(*launch));
