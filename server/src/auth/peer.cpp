@@ -1,10 +1,17 @@
 #include "auth/peer.h"
 
 #include <arpa/inet.h>
+#include <linux/inet_diag.h>
+#include <linux/netlink.h>
+#include <linux/sock_diag.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <fstream>
@@ -86,7 +93,144 @@ std::optional<uid_t> peer_uid_in(std::string_view table, const SocketEnd& local,
     return std::nullopt;
 }
 
-std::optional<uid_t> peer_uid(const SocketEnd& local, const SocketEnd& remote) {
+std::optional<std::vector<std::uint8_t>> diag_request(const SocketEnd& self, const SocketEnd& other,
+                                                      int family, std::uint32_t sequence) {
+    auto mine = as_v6(self.address);
+    auto theirs = as_v6(other.address);
+    if (!mine || !theirs) return std::nullopt;
+    inet_diag_req_v2 req{};
+    req.sdiag_family = static_cast<std::uint8_t>(family);
+    req.sdiag_protocol = IPPROTO_TCP;
+    req.idiag_states = ~0U;
+    req.id.idiag_sport = htons(self.port);
+    req.id.idiag_dport = htons(other.port);
+    req.id.idiag_cookie[0] = req.id.idiag_cookie[1] = INET_DIAG_NOCOOKIE;
+    if (family == AF_INET) {
+        if (!is_v4_mapped(*mine) || !is_v4_mapped(*theirs)) return std::nullopt;
+        std::memcpy(req.id.idiag_src, mine->data() + 12, 4);
+        std::memcpy(req.id.idiag_dst, theirs->data() + 12, 4);
+    } else if (family == AF_INET6) {
+        std::memcpy(req.id.idiag_src, mine->data(), 16);
+        std::memcpy(req.id.idiag_dst, theirs->data(), 16);
+    } else {
+        return std::nullopt;
+    }
+    nlmsghdr head{};
+    head.nlmsg_len = sizeof head + sizeof req;
+    head.nlmsg_type = SOCK_DIAG_BY_FAMILY;
+    head.nlmsg_flags = NLM_F_REQUEST; // no NLM_F_DUMP: the one socket named, not a table walk
+    head.nlmsg_seq = sequence;
+    std::vector<std::uint8_t> out(head.nlmsg_len);
+    std::memcpy(out.data(), &head, sizeof head);
+    std::memcpy(out.data() + sizeof head, &req, sizeof req);
+    return out;
+}
+
+std::expected<std::optional<uid_t>, std::string>
+diag_answer_uid(std::span<const std::uint8_t> answer, std::uint32_t sequence) {
+    std::size_t at = 0;
+    while (answer.size() - at >= sizeof(nlmsghdr)) {
+        nlmsghdr head{};
+        std::memcpy(&head, answer.data() + at, sizeof head);
+        if (head.nlmsg_len < sizeof head || head.nlmsg_len > answer.size() - at)
+            return std::unexpected("truncated sock_diag answer");
+        const auto* body = answer.data() + at + sizeof head;
+        const auto body_size = head.nlmsg_len - sizeof head;
+        at += NLMSG_ALIGN(head.nlmsg_len);
+        if (head.nlmsg_seq != sequence) continue; // not ours: an earlier request's leftovers
+        if (head.nlmsg_type == NLMSG_DONE) break;
+        if (head.nlmsg_type == NLMSG_ERROR) {
+            nlmsgerr err{};
+            if (body_size < sizeof err) return std::unexpected("truncated sock_diag error");
+            std::memcpy(&err, body, sizeof err);
+            if (err.error == -ENOENT) return std::optional<uid_t>{};
+            if (err.error == 0) continue; // an acknowledgement
+            return std::unexpected(fmt::format("sock_diag: {}", std::strerror(-err.error)));
+        }
+        if (head.nlmsg_type != SOCK_DIAG_BY_FAMILY) continue;
+        inet_diag_msg msg{};
+        if (body_size < sizeof msg) return std::unexpected("truncated sock_diag socket record");
+        std::memcpy(&msg, body, sizeof msg);
+        return std::optional<uid_t>{msg.idiag_uid};
+    }
+    return std::unexpected("sock_diag gave no answer");
+}
+
+namespace {
+
+struct Fd {
+    int fd = -1;
+    explicit Fd(int value) : fd(value) {}
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    ~Fd() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+// One request and its answer on a fresh netlink socket. The kernel answers within the send, so
+// the read never waits; an empty queue is an error, not a stall of the I/O thread.
+std::expected<std::optional<uid_t>, std::string> ask_kernel(const std::vector<std::uint8_t>& req,
+                                                            std::uint32_t sequence) {
+    Fd sock(::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG));
+    if (sock.fd < 0) return std::unexpected(fmt::format("netlink: {}", std::strerror(errno)));
+    sockaddr_nl kernel{};
+    kernel.nl_family = AF_NETLINK;
+    if (::sendto(sock.fd, req.data(), req.size(), 0, reinterpret_cast<const sockaddr*>(&kernel),
+                 sizeof kernel) != static_cast<ssize_t>(req.size())) {
+        return std::unexpected(fmt::format("netlink send: {}", std::strerror(errno)));
+    }
+    std::array<std::uint8_t, 8192> buf{};
+    const auto got = ::recv(sock.fd, buf.data(), buf.size(), MSG_DONTWAIT);
+    if (got < 0) return std::unexpected(fmt::format("netlink receive: {}", std::strerror(errno)));
+    return diag_answer_uid(std::span(buf.data(), static_cast<std::size_t>(got)), sequence);
+}
+
+// Whether sock_diag finds a socket this process has just connected, with our uid; a kernel
+// without the TCP diag module answers "no such socket" for everything, which must not read as
+// "another account" for every client.
+bool probe_diag() {
+    Fd listener(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    Fd client(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (listener.fd < 0 || client.fd < 0) return false;
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    auto* any = reinterpret_cast<sockaddr*>(&addr);
+    if (::bind(listener.fd, any, len) != 0 || ::listen(listener.fd, 1) != 0 ||
+        ::getsockname(listener.fd, any, &len) != 0 || ::connect(client.fd, any, len) != 0) {
+        return false;
+    }
+    const std::uint16_t server_port = ntohs(addr.sin_port);
+    len = sizeof addr;
+    if (::getsockname(client.fd, any, &len) != 0) return false;
+    auto uid = peer_uid_by_diag({"127.0.0.1", server_port}, {"127.0.0.1", ntohs(addr.sin_port)});
+    return uid && *uid && **uid == ::geteuid();
+}
+
+bool diag_works() {
+    static const bool works = probe_diag();
+    return works;
+}
+
+} // namespace
+
+std::expected<std::optional<uid_t>, std::string> peer_uid_by_diag(const SocketEnd& local,
+                                                                  const SocketEnd& remote) {
+    static std::atomic<std::uint32_t> next_sequence{1};
+    // An IPv4 client may also hold an IPv6 socket with a mapped address; try its own family first.
+    for (int family : {AF_INET, AF_INET6}) {
+        const auto sequence = next_sequence.fetch_add(1, std::memory_order_relaxed);
+        auto req = diag_request(remote, local, family, sequence);
+        if (!req) continue;
+        auto uid = ask_kernel(*req, sequence);
+        if (!uid || *uid) return uid;
+    }
+    return std::optional<uid_t>{};
+}
+
+std::optional<uid_t> peer_uid_by_scan(const SocketEnd& local, const SocketEnd& remote) {
     for (const char* file : {"/proc/net/tcp", "/proc/net/tcp6"}) {
         std::ifstream in(file);
         if (!in) continue;
@@ -95,6 +239,13 @@ std::optional<uid_t> peer_uid(const SocketEnd& local, const SocketEnd& remote) {
         if (auto uid = peer_uid_in(text.str(), local, remote)) return uid;
     }
     return std::nullopt;
+}
+
+std::optional<uid_t> peer_uid(const SocketEnd& local, const SocketEnd& remote) {
+    if (diag_works()) {
+        if (auto uid = peer_uid_by_diag(local, remote)) return *uid;
+    }
+    return peer_uid_by_scan(local, remote);
 }
 
 bool is_own_peer(const SocketEnd& local, const SocketEnd& remote) {
