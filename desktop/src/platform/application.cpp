@@ -18,12 +18,10 @@ struct Application::Impl {
     std::vector<std::string> facilities;
     std::string instance_key;
     std::function<void(SecondLaunch)> on_second_launch;
-    std::unique_ptr<SingleInstance> instance;
     std::vector<std::function<void(WebKitWebContext*, WebKitWebView*, const std::string&)>>
         view_hooks;
     std::function<std::expected<void, std::string>()> setup;
     std::function<void(const RunEvent&)> on_event;
-    Runtime runtime{2};
     bool automation = false;
     bool exiting = false;
     int exit_code = 0;
@@ -35,6 +33,11 @@ struct Application::Impl {
     // Label -> window; written on the UI thread, read for existence from any thread.
     std::mutex windows_mutex;
     std::map<std::string, std::pair<GtkWindow*, WebKitWebView*>, std::less<>> windows;
+
+    // Last, so that they go first: their threads may still reach the windows and the callbacks
+    // above until they are stopped.
+    std::unique_ptr<SingleInstance> instance;
+    Runtime runtime{2};
 
     explicit Impl(const config::AppConfig& c) : config(c) {}
 
@@ -281,6 +284,9 @@ void Application::run(std::function<void(const RunEvent&)> on_event) {
     });
     gtk_main();
     impl->emit({RunEventKind::exit, {}});
+    // The worker threads end here, while everything they may touch is still there.
+    impl->instance.reset();
+    impl->runtime.stop();
     std::exit(impl->exit_code);
 }
 
