@@ -12,7 +12,9 @@ export interface Session {
   organizations: { id: string; name: string }[];
 }
 
-export const test = base.extend<{ orvex: StandInServer; axe: AxeWatch }>({
+export const test = base.extend<{ orvex: StandInServer; axe: AxeWatch; serverArgs: string[] }>({
+  // Extra stand-in server arguments for a spec: test.use({ serverArgs: [...] }).
+  serverArgs: [[], { option: true }],
   // Every page a test visits is checked with axe; serious or critical violations fail the test.
   // It needs the server so that the last check runs while the server still answers.
   axe: [
@@ -30,8 +32,8 @@ export const test = base.extend<{ orvex: StandInServer; axe: AxeWatch }>({
     },
     { auto: true },
   ],
-  orvex: async ({}, use) => {
-    const server = new StandInServer();
+  orvex: async ({ serverArgs }, use) => {
+    const server = new StandInServer(serverArgs);
     try {
       await server.start();
       await use(server);

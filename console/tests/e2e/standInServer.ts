@@ -83,6 +83,9 @@ async function waitUntilHealthy(
  */
 export class StandInServer {
   readonly dataDir = mkdtempSync(join(tmpdir(), 'orvex-e2e-'));
+  /** Arguments added to every start, e.g. `['--access-token-seconds', '8']`. */
+  constructor(private readonly extraArgs: readonly string[] = []) {}
+
   private child: ChildProcess | null = null;
   private log = '';
   port = 0;
@@ -112,6 +115,7 @@ export class StandInServer {
       this.dataDir,
       '--console-dir',
       consoleDir(),
+      ...this.extraArgs,
     ];
     const child = spawn(binary, args, { stdio: ['ignore', 'pipe', 'pipe'] });
     this.child = child;
