@@ -1,7 +1,8 @@
 """Start-up, memory, recovery and soak of the shell's window against the bare WebKit baseline.
 Runs under Xvfb (scripts/under-xvfb.sh). Writes window.json for the table.
   ORVEX_BENCH_RUNS (5)  start-up runs per program     ORVEX_BENCH_KILLS (5)  recoveries per mode (0 skips)
-  ORVEX_BENCH_SOAK (50) forced kills in the soak (0 skips it)"""
+  ORVEX_BENCH_SOAK (50) forced kills in the soak (0 skips it)
+  ORVEX_BENCH_WINDOW_PARTS  a comma list of parts to run alone: startup_and_memory, recovery, soak"""
 import os
 import queue
 import re
@@ -17,6 +18,7 @@ import shell_soak  # from desktop/tests/e2e, on the path through common
 RUNS = int(os.environ.get("ORVEX_BENCH_RUNS", "5"))
 KILLS = int(os.environ.get("ORVEX_BENCH_KILLS", "5"))
 SOAK = int(os.environ.get("ORVEX_BENCH_SOAK", "50"))
+ONLY = os.environ.get("ORVEX_BENCH_WINDOW_PARTS", "")  # e.g. "recovery": these parts alone
 # The soak stops early at this many seconds after this program started (bench.sh kills it at 600).
 BUDGET_S = float(os.environ.get("ORVEX_BENCH_WINDOW_BUDGET", "540"))
 STARTED = time.monotonic()
@@ -174,10 +176,14 @@ def startup_and_memory(rows):
 def recovery(rows):
     session = shell_soak.Session()
     try:
+        medians = {}
         for kick, label in ((False, "no kick"), (True, "second launch kicks")):
             times = [session.kill_and_recover(kick) for _ in range(KILLS)]
+            medians[kick] = median(times)
             rows += [row("recovery", f"kill -> console back, {label}: median of {KILLS}", median(times) * 1000, "ms"),
                      row("recovery", f"kill -> console back, {label}: maximum", max(times) * 1000, "ms")]
+        rows.append(row("recovery", "ratio no kick / second launch kicks (medians; bound 1.3)",
+                        medians[False] / medians[True], "x"))
     finally:
         session.close()
 
@@ -196,6 +202,8 @@ def soak(rows):
 def main():
     rows = []
     parts = (startup_and_memory,) + ((recovery,) if KILLS else ()) + ((soak,) if SOAK else ())
+    if ONLY:
+        parts = tuple(p for p in parts if p.__name__ in ONLY.split(","))
     for part in parts:
         done = len(rows)
         try:
