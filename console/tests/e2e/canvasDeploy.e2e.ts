@@ -72,6 +72,8 @@ test('a deploy the server fails marks its node; a redeploy that runs clears it a
     },
   );
   await tool(page, 'Deploy Pipeline').click();
+  await expect(page.getByText('Deployed, but the pipeline failed to start:')).toBeVisible();
+  await expect(page.getByText('Pipeline deployed', { exact: true })).toBeHidden();
   await expect
     .poll(async () => (await pipelines(orvex.url, session))[0]?.lifecycleState)
     .toBe('failed');
@@ -81,6 +83,7 @@ test('a deploy the server fails marks its node; a redeploy that runs clears it a
 
   // The canvas still holds the drawing without the stray edge; deploying it again runs.
   await tool(page, 'Deploy Pipeline').click();
+  await expect(page.getByText('Pipeline deployed', { exact: true })).toBeVisible();
   await expect
     .poll(async () => (await pipelines(orvex.url, session))[0]?.lifecycleState)
     .toBe('running');

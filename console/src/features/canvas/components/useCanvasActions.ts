@@ -2,6 +2,7 @@ import { useCallback } from 'react';
 import { useTranslation } from 'react-i18next';
 import { dropAutosave, readAutosave, toAutosave, writeAutosave } from '../model/autosave';
 import { toServerPipeline } from '../model/deployConversion';
+import { deployOutcome, type DeployOutcome } from '../model/deployOutcome';
 import { showToast } from '../../../shared/toast/useToastStore';
 import {
   createPipeline,
@@ -11,11 +12,42 @@ import {
 } from '../../pipelines/api/pipelines';
 import { saveExport } from './exportPipeline';
 import { fetchPipelineGraph } from './pipelineLoader';
+import { settleDeploy } from './settleDeploy';
 import { useCanvasStore } from './useCanvasStore';
 import { draftKey } from './useDraftSync';
 
 function errorText(e: unknown): string {
   return e instanceof Error ? e.message : '';
+}
+
+type T = ReturnType<typeof useTranslation>['t'];
+
+/** Stores the drawing as the loaded pipeline, or as a new one that the canvas then holds. */
+async function sendDeploy(
+  s: ReturnType<typeof useCanvasStore.getState>,
+): Promise<{ id: string | null; answer: unknown }> {
+  const body = toServerPipeline(s.name, s.description, s.nodes, s.edges);
+  if (s.loadedPipelineId)
+    return { id: s.loadedPipelineId, answer: await updatePipeline(s.loadedPipelineId, body) };
+  const answer = await createPipeline(body);
+  const id = answer?.pipelineId ?? answer?.id ?? null;
+  if (id) useCanvasStore.getState().setMeta({ loadedPipelineId: id, name: s.name || body.name });
+  return { id, answer };
+}
+
+/** The toast says what the deploy came to, not merely that the server took the drawing. */
+function showOutcome(outcome: DeployOutcome, t: T): void {
+  if (outcome.kind === 'failed') {
+    const reason = outcome.reason || t('canvas.deploy.noReason', 'no reason given');
+    showToast(
+      t('canvas.deploy.notRunning', 'Deployed, but the pipeline failed to start: {{reason}}', {
+        reason,
+      }),
+      'error',
+    );
+  } else if (outcome.kind === 'starting') {
+    showToast(t('canvas.deploy.starting', 'Pipeline deployed — still starting'), 'info');
+  } else showToast(t('canvas.deploy.done', 'Pipeline deployed'), 'success');
 }
 
 interface Deps {
@@ -121,19 +153,15 @@ export function useCanvasActions({ scope, pipelines, refresh, dropDraft }: Deps)
       );
       return false;
     }
-    const body = toServerPipeline(s.name, s.description, s.nodes, s.edges);
     const previousKey = draftKey(s.loadedPipelineId);
     try {
-      if (s.loadedPipelineId) await updatePipeline(s.loadedPipelineId, body);
-      else {
-        const answer = await createPipeline(body);
-        const id = answer?.pipelineId ?? answer?.id ?? null;
-        if (id) store.getState().setMeta({ loadedPipelineId: id, name: s.name || body.name });
-      }
+      const { id, answer } = await sendDeploy(s);
       await refresh();
       dropDraft(previousKey);
-      showToast(t('canvas.deploy.done', 'Pipeline deployed'), 'success');
-      return true;
+      const outcome = id ? await settleDeploy(id, answer) : deployOutcome(null);
+      if (outcome.kind !== 'accepted') await refresh();
+      showOutcome(outcome, t);
+      return outcome.kind !== 'failed';
     } catch (e) {
       showToast(errorText(e) || t('canvas.deploy.failed', 'Pipeline deploy failed'), 'error');
       return false;
