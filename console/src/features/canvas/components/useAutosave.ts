@@ -6,7 +6,8 @@ import type { DraftContent } from './useDraftSync';
 /**
  * After the first change of a non-empty canvas, every change of the drawing, its name,
  * description or loaded pipeline is written to the browser and handed to the draft sync. The
- * first render and a change of organisation do not count as changes.
+ * first render and a change of organisation do not count as changes. `ready` is whether the
+ * page has put on the canvas what its address asks for; it does not wait for the server's lists.
  */
 export function useAutosave(
   scope: string,

@@ -1,7 +1,7 @@
 import type { ReactElement } from 'react';
 import { useTranslation } from 'react-i18next';
 
-/** While the pipelines or agents cannot be read: what failed, that it is retried, and a way to ask now. */
+/** While the pipelines or agents cannot be read: what failed, that it is retried, and Retry now. */
 export function ReadRetryNotice({
   failure,
   onRetry,
