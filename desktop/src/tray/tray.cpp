@@ -25,9 +25,12 @@ struct IndicatorLibrary {
     using NewFn = GObject* (*)(const char* id, const char* icon, int category);
     using SetStatusFn = void (*)(GObject* indicator, int status);
     using SetMenuFn = void (*)(GObject* indicator, GtkMenu* menu);
+    using SetTargetFn = void (*)(GObject* indicator, GtkWidget* item);
     NewFn create = nullptr;
     SetStatusFn set_status = nullptr;
     SetMenuFn set_menu = nullptr;
+    // Optional: the menu item a middle click activates. A left click always opens the menu.
+    SetTargetFn set_secondary_target = nullptr;
 };
 constexpr int category_application_status = 0;
 constexpr int status_passive = 0;
@@ -47,6 +50,8 @@ std::expected<IndicatorLibrary, std::string> load_library() {
             dlsym(handle, "app_indicator_set_status"));
         lib.set_menu =
             reinterpret_cast<IndicatorLibrary::SetMenuFn>(dlsym(handle, "app_indicator_set_menu"));
+        lib.set_secondary_target = reinterpret_cast<IndicatorLibrary::SetTargetFn>(
+            dlsym(handle, "app_indicator_set_secondary_activate_target"));
         if (lib.create && lib.set_status && lib.set_menu) return lib; // kept loaded for the process
         errors += (errors.empty() ? "" : "; ") + std::string(name) + " lacks the indicator calls";
         dlclose(handle);
@@ -107,7 +112,7 @@ void on_item_activate(GtkMenuItem* item, gpointer data) {
     if (id) handle_menu_event(id, static_cast<Tray*>(data)->actions);
 }
 
-GtkWidget* build_menu(Tray* tray) {
+GtkWidget* build_menu(Tray* tray, GtkWidget** open_item) {
     GtkWidget* menu = gtk_menu_new();
     for (const MenuEntry& entry : menu_entries) {
         GtkWidget* item = entry.separator
@@ -117,6 +122,7 @@ GtkWidget* build_menu(Tray* tray) {
             // The ids are string literals, so the pointer stays valid.
             g_object_set_data(G_OBJECT(item), item_id_key, const_cast<char*>(entry.id.data()));
             g_signal_connect(item, "activate", G_CALLBACK(on_item_activate), tray);
+            if (entry.id == "open") *open_item = item;
         }
         gtk_menu_shell_append(GTK_MENU_SHELL(menu), item);
     }
@@ -142,9 +148,13 @@ std::expected<void, std::string> install_tray(const void* owner, TrayActions act
     const IndicatorLibrary* lib = indicator_library();
     if (!lib) return {};
     auto icon = icon_file();
-    if (!icon) return std::unexpected(icon.error());
+    if (!icon) {
+        logger().warn("tray unavailable: {}", icon.error());
+        return {};
+    }
     auto* tray = new Tray{nullptr, std::move(actions)};
-    GtkWidget* menu = build_menu(tray);
+    GtkWidget* open_item = nullptr;
+    GtkWidget* menu = build_menu(tray, &open_item);
     tray->indicator =
         lib->create(std::string(tray_id).c_str(), icon->c_str(), category_application_status);
     if (!tray->indicator) {
@@ -154,6 +164,8 @@ std::expected<void, std::string> install_tray(const void* owner, TrayActions act
                                std::string(tray_id) + "'");
     }
     lib->set_menu(tray->indicator, GTK_MENU(menu));
+    if (lib->set_secondary_target && open_item)
+        lib->set_secondary_target(tray->indicator, open_item);
     lib->set_status(tray->indicator, status_active);
     trays()[owner] = tray;
     return {};

@@ -18,9 +18,10 @@ class SidecarSupervisor;
 
 namespace orvex::tray {
 
-// Builds the tray once per application: "Open Orvex" and a left click bring the main window
-// forward and wake the supervisor, "Check for updates" installs with `settings`, "Quit Orvex"
-// requests exit 0. A second call logs and leaves the first tray in place.
+// Builds the tray once per application: "Open Orvex" (also a middle click on the icon, where
+// the host passes it on) brings the main window forward and wakes the supervisor, "Check for
+// updates" installs with `settings`, "Quit Orvex" requests exit 0. A second call logs and leaves
+// the first tray in place.
 std::expected<void, std::string> build_tray(platform::Application& app,
                                             std::shared_ptr<sidecar::SidecarSupervisor> sup,
                                             update::UpdateSettings settings);
@@ -28,7 +29,9 @@ std::expected<void, std::string> build_tray(platform::Application& app,
 // Makes the tray invisible (it is not destroyed: the process ends right after).
 void hide_tray(platform::Application& app);
 
-// The same for any owner with its own actions; build_tray binds the application's.
+// The same for any owner with its own actions; build_tray binds the application's. No
+// indicator library, or an icon file that cannot be written, means no tray (logged), not an
+// error.
 std::expected<void, std::string> install_tray(const void* owner, TrayActions actions);
 void hide_tray_of(const void* owner);
 

@@ -36,15 +36,6 @@ void handle_menu_event(std::string_view id, const TrayActions& actions) {
     }
 }
 
-bool opens_main_window(const PointerEvent& event) {
-    return event.kind == PointerKind::click && event.button == PointerButton::left &&
-           event.state == ButtonState::released;
-}
-
-void handle_tray_icon_event(const PointerEvent& event, const TrayActions& actions) {
-    if (opens_main_window(event)) actions.open_main_window();
-}
-
 void bring_main_window_forward(WindowOps& window, platform::Notifier& kick) {
     if (window.exists()) {
         ignoring_failure([&] { window.show(); });

@@ -1,5 +1,5 @@
 // What the tray offers and how it reacts, apart from the indicator library: the menu's items,
-// the menu and pointer rules, and what an update check's result turns into. Tests drive these
+// the menu's rules, and what an update check's result turns into. Tests drive these
 // with recorded actions; tray.cpp binds them to the application.
 #pragma once
 
@@ -45,20 +45,6 @@ struct TrayActions {
 };
 
 void handle_menu_event(std::string_view id, const TrayActions& actions);
-
-// Pointer events as hosts that deliver them describe them.
-enum class PointerKind { click, double_click, enter, move, leave };
-enum class PointerButton { left, right, middle };
-enum class ButtonState { pressed, released };
-struct PointerEvent {
-    PointerKind kind = PointerKind::click;
-    PointerButton button = PointerButton::left;
-    ButtonState state = ButtonState::released;
-};
-
-// A left-button release opens the window; every other pointer event is ignored.
-bool opens_main_window(const PointerEvent& event);
-void handle_tray_icon_event(const PointerEvent& event, const TrayActions& actions);
 
 // Show, restore and focus the window, each tried regardless of the others; then one kick so the
 // supervisor probes the server at once.

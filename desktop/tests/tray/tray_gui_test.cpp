@@ -41,6 +41,18 @@ std::vector<GtkWidget*> menu_items(void* indicator) {
     return items;
 }
 
+// The item a middle click on the icon activates, or null.
+GtkWidget* secondary_target(void* indicator) {
+    void* lib = dlopen("libayatana-appindicator3.so.1", RTLD_NOW | RTLD_NOLOAD);
+    if (!lib) return nullptr;
+    using GetTarget = GtkWidget* (*)(void*);
+    auto get =
+        reinterpret_cast<GetTarget>(dlsym(lib, "app_indicator_get_secondary_activate_target"));
+    GtkWidget* target = get ? get(indicator) : nullptr;
+    dlclose(lib);
+    return target;
+}
+
 TEST(TrayGui, BuildsOneIndicatorWithTheMenuAndHidesIt) {
     auto capture = orvex::testing::LogCapture::install();
     static int owner;
@@ -73,6 +85,8 @@ TEST(TrayGui, BuildsOneIndicatorWithTheMenuAndHidesIt) {
 
     const auto items = menu_items(indicator);
     ASSERT_EQ(items.size(), 4u);
+    // AppIndicator opens the menu on a left click; a middle click opens the window.
+    EXPECT_EQ(secondary_target(indicator), items[0]);
     const char* labels[] = {"Open Orvex", "Check for updates", nullptr, "Quit Orvex"};
     for (std::size_t i = 0; i < items.size(); ++i) {
         if (!labels[i]) {

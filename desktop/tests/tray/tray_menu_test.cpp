@@ -77,32 +77,6 @@ TEST(TrayMenu, ChoosingCheckAgainStartsAnotherTask) {
               (std::vector<std::string>{"spawn_update_check", "spawn_update_check"}));
 }
 
-TEST(TrayIconEvent, OnlyALeftButtonReleaseOpensTheWindow) {
-    using enum PointerKind;
-    const struct {
-        PointerEvent event;
-        bool opens;
-    } cases[] = {
-        {{click, PointerButton::left, ButtonState::released}, true},
-        {{click, PointerButton::left, ButtonState::pressed}, false},
-        {{click, PointerButton::right, ButtonState::released}, false},
-        {{click, PointerButton::right, ButtonState::pressed}, false},
-        {{click, PointerButton::middle, ButtonState::released}, false},
-        {{double_click, PointerButton::left, ButtonState::released}, false},
-        {{enter, PointerButton::left, ButtonState::released}, false},
-        {{move, PointerButton::left, ButtonState::released}, false},
-        {{leave, PointerButton::left, ButtonState::released}, false},
-    };
-    for (std::size_t i = 0; i < std::size(cases); ++i) {
-        EXPECT_EQ(opens_main_window(cases[i].event), cases[i].opens) << "case " << i;
-        Recorder recorder;
-        handle_tray_icon_event(cases[i].event, recorder.actions());
-        EXPECT_EQ(recorder.calls,
-                  cases[i].opens ? std::vector<std::string>{"open"} : std::vector<std::string>{})
-            << "case " << i;
-    }
-}
-
 // A main window that records requests; `failing` names a request that throws.
 class FakeWindow : public WindowOps {
 public:
