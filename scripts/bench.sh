@@ -11,7 +11,7 @@ export ORVEX_BENCH_RESULTS=${ORVEX_BENCH_RESULTS:-$(mktemp -d /tmp/orvex-bench.X
 mkdir -p "$ORVEX_BENCH_RESULTS" && rm -f "$ORVEX_BENCH_RESULTS"/*.json
 
 for program in "$ORVEX_BUILD_DIR/bin/kestravane-orvex-desktop" "$ORVEX_BUILD_DIR/bin/binaries/kestravane-orvex-native" \
-               "$ORVEX_BENCH_DIR/bench_baseline" "$ORVEX_BENCH_DIR/bench_assets"; do
+               "$ORVEX_BENCH_DIR/bench_baseline" "$ORVEX_BENCH_DIR/bench_assets" "$ORVEX_BENCH_DIR/bench_peer"; do
     [[ -x $program ]] || { echo "bench: $program is missing; run make build" >&2; exit 1; }
 done
 
@@ -22,6 +22,8 @@ timeout 60 "$ORVEX_BENCH_DIR/bench_assets" --benchmark_min_time=0.5 \
     python3 bench/assets.py "$ORVEX_BENCH_RESULTS/assets-raw.json"
 echo "== stand-in server"
 timeout 90 python3 bench/server.py
+echo "== stand-in server: owner check per connection"
+timeout 90 python3 bench/peer.py
 echo "== console"
 timeout 150 python3 bench/console.py
 echo "== pipeline canvas"
@@ -29,4 +31,4 @@ timeout 240 python3 bench/canvas.py
 echo "== window: start-up, memory, recovery, soak"
 timeout 600 scripts/under-xvfb.sh python3 bench/window.py
 
-python3 bench/report.py "$ORVEX_BENCH_RESULTS" assets server console canvas window
+python3 bench/report.py "$ORVEX_BENCH_RESULTS" assets server peer console canvas window
