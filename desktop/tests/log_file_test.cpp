@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/logging.h"
 #include "runtime/child_process.h"
 #include "runtime/output_log.h"
 
@@ -89,10 +90,13 @@ TEST(LogFiles, DirectoryAndFilesAreTheOwnersOnly) {
 
 TEST(LogFiles, AChildProcessDoesNotHoldTheLogFile) {
     TempDir tmp;
-    const fs::path log = tmp.root / "orvex-desktop.log";
-    auto sink = PrivateFileSink::open(log, 1024 * 1024, 2);
-    ASSERT_TRUE(sink);
-    write_record(**sink, "before the child");
+    // The shell's own log, as the shell adds it (it stays for the rest of this program).
+    const fs::path log = tmp.root / "logs" / "orvex-desktop.log";
+    orvex::log::add_file(tmp.root / "logs", "orvex-desktop.log");
+    orvex::log::get(orvex::log::shell).info("before the child");
+    EXPECT_EQ(mode_of(tmp.root / "logs"), 0700u);
+    EXPECT_EQ(mode_of(log), 0600u);
+    EXPECT_GT(fs::file_size(log), 0u);
     // Control: a descriptor opened without close-on-exec is inherited, so the check can see one.
     const fs::path inherited = tmp.root / "inherited";
     const int plain = ::open(inherited.c_str(), O_CREAT | O_WRONLY, 0600);
