@@ -1,4 +1,6 @@
 // Sign-in from a fresh installation to refresh, expiry, throttling and the second factor.
+#include <array>
+
 #include <gtest/gtest.h>
 #include <sodium.h>
 
@@ -106,6 +108,45 @@ TEST_F(AuthFlow, ProtectedRoutesNeedAValidUnexpiredToken) {
                   .status,
               401)
         << "a second-factor token is not an access token";
+}
+
+// Tokens signed with the installation's own key, so only their JSON and size are refused.
+TEST_F(AuthFlow, DeeplyNestedOrHugeTokensAre401AndTheServerLives) {
+    auto claims = jwt_payload(admin_token(server.port()));
+    auto keys = auth::Keys::load_or_create(server.data_dir());
+    ASSERT_TRUE(keys);
+    const auto sign = [&](const std::string& header, const std::string& payload) {
+        const auto input = base64url_encode(header) + "." + base64url_encode(payload);
+        std::array<unsigned char, crypto_auth_hmacsha256_BYTES> mac{};
+        const auto& key = keys->signing_key();
+        crypto_auth_hmacsha256_state st;
+        crypto_auth_hmacsha256_init(&st, reinterpret_cast<const unsigned char*>(key.data()),
+                                    key.size());
+        crypto_auth_hmacsha256_update(&st, reinterpret_cast<const unsigned char*>(input.data()),
+                                      input.size());
+        crypto_auth_hmacsha256_final(&st, mac.data());
+        return input + "." + base64url_encode(std::string(mac.begin(), mac.end()));
+    };
+    const auto payload = claims.dump();
+    const auto deep = std::string(5000, '[') + std::string(5000, ']') + "}";
+    const struct {
+        const char* name;
+        std::string token;
+    } cases[] = {
+        {"payload nested deep",
+         sign(R"({"alg":"HS256"})", payload.substr(0, payload.size() - 1) + R"(,"n":)" + deep)},
+        {"header nested deep", sign(R"({"alg":"HS256","n":)" + deep, payload)},
+        {"huge", sign(R"({"alg":"HS256"})", payload.substr(0, payload.size() - 1) + R"(,"n":")" +
+                                                std::string(12000, 'a') + R"("})")},
+    };
+    ASSERT_EQ(
+        Client(server.port(), sign(R"({"alg":"HS256"})", payload)).get("/api/orvex/agents").status,
+        200)
+        << "the helper signs as the server does";
+    for (const auto& c : cases) {
+        EXPECT_EQ(Client(server.port(), c.token).get("/api/orvex/agents").status, 401) << c.name;
+        EXPECT_EQ(anon.get("/api/orvex/version").status, 200) << "alive after " << c.name;
+    }
 }
 
 TEST_F(AuthFlow, RefreshRotatesAndAReusedTokenEndsTheSignIn) {

@@ -1,4 +1,6 @@
 // Token signing, second-factor codes, sealing and the sign-in throttle.
+#include <array>
+
 #include <gtest/gtest.h>
 #include <sodium.h>
 #include <string>
@@ -36,6 +38,56 @@ TEST_F(Crypto, JwtRoundTripAndRefusals) {
         base64url_encode(R"({"alg":"none"})") + "." + base64url_encode(R"({"exp":9999})") + ".";
     EXPECT_FALSE(jwt_verify(none, key, 1000));
     EXPECT_FALSE(jwt_verify("garbage", key, 1000));
+}
+
+// Signed with the right key, so only the size and the JSON inside decide.
+std::string signed_token(const std::string& header, const std::string& payload,
+                         const std::string& key) {
+    const auto input = base64url_encode(header) + "." + base64url_encode(payload);
+    std::array<unsigned char, crypto_auth_hmacsha256_BYTES> mac{};
+    crypto_auth_hmacsha256_state st;
+    crypto_auth_hmacsha256_init(&st, reinterpret_cast<const unsigned char*>(key.data()),
+                                key.size());
+    crypto_auth_hmacsha256_update(&st, reinterpret_cast<const unsigned char*>(input.data()),
+                                  input.size());
+    crypto_auth_hmacsha256_final(&st, mac.data());
+    return input + "." +
+           base64url_encode(std::string(reinterpret_cast<const char*>(mac.data()), mac.size()));
+}
+
+std::string nested(int depth, const std::string& inner) {
+    return std::string(static_cast<std::size_t>(depth), '[') + inner +
+           std::string(static_cast<std::size_t>(depth), ']');
+}
+
+TEST_F(Crypto, JwtHeaderAndPayloadAreBoundedLikeRequestBodies) {
+    const std::string key(32, 'k');
+    const std::string hs256 = R"({"alg":"HS256","typ":"JWT"})";
+    const std::string exp = R"("exp":2000)";
+    const struct {
+        const char* name;
+        std::string header, payload;
+        bool accepted;
+    } cases[] = {
+        {"nesting within the bound", hs256, "{" + exp + R"(,"n":)" + nested(20, "1") + "}", true},
+        {"payload nested past the bound", hs256, "{" + exp + R"(,"n":)" + nested(100, "1") + "}",
+         false},
+        {"payload nested 100000 deep", hs256, "{" + exp + R"(,"n":)" + nested(100000, "") + "}",
+         false},
+        {"payload nested deep and never closed", hs256,
+         "{" + exp + R"(,"n":)" + std::string(100000, '['), false},
+        {"header nested 100000 deep", R"({"alg":"HS256","x":)" + nested(100000, "") + "}",
+         "{" + exp + "}", false},
+        {"a claim that makes the token huge", hs256,
+         "{" + exp + R"(,"n":")" + std::string(kMaxTokenBytes, 'a') + R"("})", false},
+        {"header is not JSON", "HS256", "{" + exp + "}", false},
+        {"header names another algorithm", R"({"alg":"HS512"})", "{" + exp + "}", false},
+        {"payload is not an object", hs256, nested(3, "2000"), false},
+    };
+    for (const auto& c : cases) {
+        auto got = jwt_verify(signed_token(c.header, c.payload, key), key, 1000);
+        EXPECT_EQ(got.has_value(), c.accepted) << c.name;
+    }
 }
 
 TEST_F(Crypto, TotpMatchesTheReferenceVector) {

@@ -5,6 +5,7 @@
 #include <sodium.h>
 
 #include "util/ids.h"
+#include "util/json_body.h"
 
 namespace orvex::auth {
 namespace {
@@ -30,14 +31,11 @@ std::string jwt_sign(const nlohmann::json& claims, std::string_view key) {
 
 std::expected<nlohmann::json, std::string> jwt_verify(std::string_view token, std::string_view key,
                                                       std::int64_t now_seconds) {
+    if (token.size() > kMaxTokenBytes) return std::unexpected("token is too long");
     auto first = token.find('.');
     auto last = token.rfind('.');
     if (first == std::string_view::npos || first == last) {
         return std::unexpected("token is not a JWT");
-    }
-    auto header = nlohmann::json::parse(base64url_decode(token.substr(0, first)), nullptr, false);
-    if (!header.is_object() || header.value("alg", "") != "HS256") {
-        return std::unexpected("token algorithm is not HS256");
     }
     auto expected_mac = hmac(token.substr(0, last), key);
     auto given_mac = base64url_decode(token.substr(last + 1));
@@ -45,15 +43,19 @@ std::expected<nlohmann::json, std::string> jwt_verify(std::string_view token, st
         sodium_memcmp(given_mac.data(), expected_mac.data(), given_mac.size()) != 0) {
         return std::unexpected("token signature is invalid");
     }
-    auto claims = nlohmann::json::parse(base64url_decode(token.substr(first + 1, last - first - 1)),
-                                        nullptr, false);
-    if (!claims.is_object() || !claims.contains("exp") || !claims["exp"].is_number_integer()) {
+    auto header = parse_json_limited(base64url_decode(token.substr(0, first)));
+    if (!header || !header->is_object() || header->value("alg", "") != "HS256") {
+        return std::unexpected("token algorithm is not HS256");
+    }
+    auto claims = parse_json_limited(base64url_decode(token.substr(first + 1, last - first - 1)));
+    if (!claims || !claims->is_object() || !claims->contains("exp") ||
+        !(*claims)["exp"].is_number_integer()) {
         return std::unexpected("token has no expiry");
     }
-    if (claims["exp"].get<std::int64_t>() <= now_seconds) {
+    if ((*claims)["exp"].get<std::int64_t>() <= now_seconds) {
         return std::unexpected("token has expired");
     }
-    return claims;
+    return std::move(*claims);
 }
 
 } // namespace orvex::auth
