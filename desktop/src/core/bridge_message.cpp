@@ -75,8 +75,9 @@ std::expected<Call, std::string> decode_call(std::string_view message) {
 }
 
 std::string encode_reply(const platform::CommandResult& result) {
-    nlohmann::json body = result ? nlohmann::json{{"ok", true}, {"value", *result}}
-                                 : nlohmann::json{{"ok", false}, {"error", result.error()}};
+    using Json = nlohmann::ordered_json;
+    Json body = result ? Json{{"ok", true}, {"value", *result}}
+                       : Json{{"error", result.error()}, {"ok", false}};
     return body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 

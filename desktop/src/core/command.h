@@ -12,7 +12,8 @@
 
 namespace orvex::platform {
 
-using CommandResult = std::expected<nlohmann::json, std::string>; // resolve value, or reject text
+// The value keeps its keys in insertion order: some answers have a documented key order.
+using CommandResult = std::expected<nlohmann::ordered_json, std::string>; // resolve, or reject text
 using CommandReply = std::function<void(CommandResult)>; // called exactly once, from any thread
 using CommandHandler = std::function<void(nlohmann::json args, CommandReply reply)>;
 using CommandTable = std::map<std::string, CommandHandler, std::less<>>;

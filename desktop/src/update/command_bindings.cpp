@@ -12,7 +12,7 @@ using Body = CommandBody;
 
 platform::CommandResult as_json(CommandResult result) {
     if (!result) return std::unexpected(result.error());
-    auto json = nlohmann::json::parse(*result, nullptr, false);
+    auto json = nlohmann::ordered_json::parse(*result, nullptr, false);
     if (json.is_discarded()) return std::unexpected("update command produced malformed JSON");
     return json;
 }
@@ -29,11 +29,14 @@ platform::CommandResult run_body(Body body, const UpdateSettings& settings) {
 }
 
 // The coroutine keeps its arguments in its frame: nothing it uses lives in a caller's lambda.
+// The work and its result are named locals: g++ 12 destroys a temporary that lives across a
+// co_await twice (here the lambda's copy of `settings`, which freed it under the table).
 platform::Task<void> answer(platform::Runtime& runtime, Body body,
                             std::shared_ptr<const UpdateSettings> settings,
                             platform::CommandReply reply) {
-    reply(co_await platform::run_blocking(runtime,
-                                          [body, settings] { return run_body(body, *settings); }));
+    auto work = [body, settings] { return run_body(body, *settings); };
+    platform::CommandResult result = co_await platform::run_blocking(runtime, std::move(work));
+    reply(std::move(result));
 }
 
 platform::CommandHandler blocking(const char* name, Body body,

@@ -4,6 +4,7 @@
 #include <future>
 #include <stdexcept>
 
+#include "core/bridge_message.h"
 #include "test_support.h"
 #include "update/command_bindings.h"
 #include "update/commands.h"
@@ -150,10 +151,10 @@ TEST(UpdateCommands, AThrowingCommandBodyIsAnsweredAsARejection) {
     };
     add_update_commands(table, UpdateSettings{}, runtime, bodies);
     const auto call = [&](const std::string& name) {
-        std::promise<orvex::platform::CommandResult> answer;
-        auto answered = answer.get_future();
+        auto answer = std::make_shared<std::promise<orvex::platform::CommandResult>>();
+        auto answered = answer->get_future();
         table.at(name)(nlohmann::json::object(),
-                       [&answer](orvex::platform::CommandResult r) { answer.set_value(r); });
+                       [answer](orvex::platform::CommandResult r) { answer->set_value(r); });
         return answered.get();
     };
     EXPECT_EQ(call("orvex_check_update"), orvex::platform::CommandResult(std::unexpected(
@@ -162,5 +163,41 @@ TEST(UpdateCommands, AThrowingCommandBodyIsAnsweredAsARejection) {
               orvex::platform::CommandResult(std::unexpected("update command failed: disk gone")));
     EXPECT_EQ(call("orvex_update_guard_status"),
               orvex::platform::CommandResult(nlohmann::json{{"running_version", "2.7.9"}}));
+    runtime.stop();
+}
+
+// What the page receives: the documented key order survives the command table and the reply
+// encoding (a sorted JSON object would put "from" before "kind", "attempts_in_window" first).
+TEST(UpdateCommands, ThePageReceivesTheKeysInTheirDocumentedOrder) {
+    TempDir tmp;
+    orvex::platform::Runtime runtime(1);
+    orvex::platform::CommandTable table;
+    UpdateCommandBodies bodies;
+    bodies.check = [](const UpdateSettings&) -> CommandResult {
+        return outcome_json(UpdateInstalled{"2.7.9", "2.8.0"});
+    };
+    bodies.install = [](const UpdateSettings&) -> CommandResult {
+        return outcome_json(BlockedByGuard{"too many"});
+    };
+    UpdateSettings settings;
+    settings.running_version = "2.7.9";
+    settings.guard_dir = tmp.path();
+    add_update_commands(table, settings, runtime, bodies);
+    const auto page_text = [&](const std::string& name) {
+        auto answer = std::make_shared<std::promise<std::string>>();
+        auto answered = answer->get_future();
+        table.at(name)(nlohmann::json::object(), [answer](orvex::platform::CommandResult r) {
+            answer->set_value(orvex::bridge::encode_reply(r));
+        });
+        return answered.get();
+    };
+    EXPECT_EQ(page_text("orvex_check_update"),
+              R"({"ok":true,"value":{"kind":"update_installed","from":"2.7.9","to":"2.8.0"}})");
+    EXPECT_EQ(page_text("orvex_install_update"),
+              R"({"ok":true,"value":{"kind":"blocked_by_guard","message":"too many"}})");
+    EXPECT_EQ(page_text("orvex_update_guard_status"),
+              R"({"ok":true,"value":{"running_version":"2.7.9","last_installed_version":null,)"
+              R"("attempts_in_window":0,"window_seconds":300,"max_attempts":3,)"
+              R"("breaker_tripped":false}})");
     runtime.stop();
 }
