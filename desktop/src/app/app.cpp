@@ -11,6 +11,7 @@
 #include "platform/application.h"
 #include "platform/bridge.h"
 #include "platform/commands.h"
+#include "platform/navigation.h"
 #include "platform/scheme.h"
 #include "runtime/launch.h"
 #include "runtime/output_log.h"
@@ -153,12 +154,14 @@ void run() {
                             [sup](platform::SecondLaunch) { on_second_launch(app, *sup); });
     for (const char* facility : {"child-process", "notification", "dialog", "opener", "updater"})
         app.add_facility(facility);
-    app.on_web_view_created([table = page_commands(app.runtime()), sup](
-                                WebKitWebContext* context, WebKitWebView* view,
-                                const std::string& label) {
+    app.on_web_view_created([table = page_commands(app.runtime()), sup](WebKitWebContext* context,
+                                                                        WebKitWebView* view,
+                                                                        const std::string& label) {
         bundle::register_scheme(context);
         // Pages are trusted only on the origin of the server this shell launched, as it is now.
-        bridge::install(view, label, table, [sup] { return sup->current_url(); });
+        const bridge::ServerUrl server_url = [sup] { return sup->current_url(); };
+        bridge::install(view, label, table, server_url);
+        platform::install_navigation_policy(view, server_url);
     });
     app.set_setup([sup, &config] { return setup(app, config, sup); });
     app.run([sup](const platform::RunEvent& event) { on_run_event(app, event, *sup); });

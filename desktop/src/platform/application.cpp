@@ -1,5 +1,6 @@
 #include "platform/application.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <map>
 #include <mutex>
@@ -9,7 +10,10 @@
 #include <webkit2/webkit2.h>
 
 #include "core/logging.h"
+#include "platform/download.h"
+#include "platform/navigation.h"
 #include "platform/ui_thread.h"
+#include "window_icon.h"
 
 namespace orvex::platform {
 
@@ -126,6 +130,26 @@ void allow_automation(Application::Impl* impl, WebKitWebContext* context) {
 #endif
 }
 
+// How long a page load may take before it is stopped (test builds may shorten it).
+std::chrono::milliseconds page_load_limit() {
+#ifdef ORVEX_AUTOMATION
+    if (const char* ms = std::getenv("ORVEX_TEST_LOAD_TIMEOUT_MS"); ms && *ms)
+        return std::chrono::milliseconds(std::strtoul(ms, nullptr, 10));
+#endif
+    return std::chrono::seconds(30);
+}
+
+// The configured icon, compiled in (32 x 32 RGBA), so that it shows however the shell is run.
+void set_window_icon(GtkWindow* window) {
+    const auto& rgba = config::icons::window_icon_rgba;
+    GdkPixbuf* icon =
+        gdk_pixbuf_new_from_data(reinterpret_cast<const guchar*>(rgba.data()), GDK_COLORSPACE_RGB,
+                                 TRUE, 8, 32, 32, 32 * 4, nullptr, nullptr);
+    gtk_window_set_icon(window, icon);
+    gtk_window_set_default_icon(icon);
+    g_object_unref(icon);
+}
+
 WebKitWebView* make_view(Application::Impl* impl, WebKitWebContext* context) {
     auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
                                               "is-controlled-by-automation",
@@ -150,6 +174,8 @@ void create_main_window(Application::Impl* impl) {
     gtk_window_set_geometry_hints(window, nullptr, &geometry, GDK_HINT_MIN_SIZE);
     gtk_window_set_position(window, wc.centered ? GTK_WIN_POS_CENTER : GTK_WIN_POS_NONE);
     gtk_window_set_resizable(window, wc.resizable);
+    set_window_icon(window);
+    handle_downloads(context);
 
     WebKitWebView* view = make_view(impl, context);
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
@@ -168,6 +194,10 @@ void create_main_window(Application::Impl* impl) {
             return FALSE;
         }),
         impl);
+    // A hung load would hold back every queued script (the next navigation among them).
+    bound_page_loads(view, page_load_limit(), [](WebKitWebView* v) {
+        GtkWindowOps::run_script(v, std::string(startup_error_script()));
+    });
     // Our own error page stands in for the engine's "could not connect" page.
     g_signal_connect(view, "load-failed",
                      G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent, gchar*, GError*,
@@ -198,6 +228,8 @@ void create_main_window(Application::Impl* impl) {
                          if (last) self->begin_exit(0);
                      }),
                      impl);
+    // The configured start page is shown only if it is the server's by the time it answers.
+    expect_own_load(view, std::string(wc.url));
     webkit_web_view_load_uri(view, std::string(wc.url).c_str());
 }
 

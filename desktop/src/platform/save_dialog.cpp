@@ -33,20 +33,27 @@ void on_response(GtkNativeDialog* dialog, gint response, gpointer data) {
 }
 
 void show_dialog(Pending* pending) {
-    const auto& r = pending->request;
-    GtkFileChooserNative* dialog = gtk_file_chooser_native_new(
-        r.title.c_str(), nullptr, GTK_FILE_CHOOSER_ACTION_SAVE, "_Save", "_Cancel");
-    gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(dialog), r.proposed_name.c_str());
-    GtkFileFilter* filter = gtk_file_filter_new();
-    gtk_file_filter_set_name(filter, r.filter_name.c_str());
-    for (const auto& ext : r.extensions)
-        gtk_file_filter_add_pattern(filter, ("*." + ext).c_str());
-    gtk_file_chooser_add_filter(GTK_FILE_CHOOSER(dialog), filter);
+    GtkFileChooserNative* dialog = new_save_chooser(pending->request);
     g_signal_connect(dialog, "response", G_CALLBACK(on_response), pending);
     gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
 }
 
 } // namespace
+
+GtkFileChooserNative* new_save_chooser(const SaveDialogRequest& r) {
+    GtkFileChooserNative* dialog = gtk_file_chooser_native_new(
+        r.title.c_str(), nullptr, GTK_FILE_CHOOSER_ACTION_SAVE, "_Save", "_Cancel");
+    // Choosing an existing file asks before it is replaced.
+    gtk_file_chooser_set_do_overwrite_confirmation(GTK_FILE_CHOOSER(dialog), TRUE);
+    gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(dialog), r.proposed_name.c_str());
+    if (r.extensions.empty()) return dialog;
+    GtkFileFilter* filter = gtk_file_filter_new();
+    gtk_file_filter_set_name(filter, r.filter_name.c_str());
+    for (const auto& ext : r.extensions)
+        gtk_file_filter_add_pattern(filter, ("*." + ext).c_str());
+    gtk_file_chooser_add_filter(GTK_FILE_CHOOSER(dialog), filter);
+    return dialog;
+}
 
 void native_save_dialog(SaveDialogRequest request, SaveDialogAnswer answer) {
 #ifdef ORVEX_AUTOMATION

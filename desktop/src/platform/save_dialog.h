@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+typedef struct _GtkFileChooserNative GtkFileChooserNative;
+
 namespace orvex::platform {
 
 struct SaveDialogRequest {
@@ -20,6 +22,10 @@ struct SaveDialogRequest {
 // Called at most once, from any thread. Dropping it unanswered closes the channel.
 using SaveDialogAnswer = std::function<void(std::optional<std::filesystem::path>)>;
 using SaveDialog = std::function<void(SaveDialogRequest, SaveDialogAnswer)>;
+
+// The GTK save chooser for `request` (not shown): it confirms before overwriting, and filters
+// by the extensions when there are any. UI thread only.
+GtkFileChooserNative* new_save_chooser(const SaveDialogRequest& request);
 
 // The GTK dialog, shown from the main loop without blocking it. In automation builds the
 // environment variable ORVEX_TEST_SAVE_PATH answers instead (empty value: cancelled).

@@ -4,6 +4,12 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <stdexcept>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
@@ -16,6 +22,7 @@
 #include "platform/opener.h"
 #include "platform/save_dialog.h"
 #include "platform/scheme.h"
+#include "web_window.h"
 
 namespace orvex::bundle {
 const Table& fixture_console();
@@ -25,101 +32,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-
-bool run_until(const std::function<bool()>& done,
-               std::chrono::seconds limit = std::chrono::seconds(30)) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        g_main_context_iteration(nullptr, FALSE);
-        if (!g_main_context_pending(nullptr)) g_usleep(2000);
-    }
-    return true;
-}
-
-class Window {
-public:
-    Window() {
-        context_ = webkit_web_context_new_ephemeral();
-        orvex::bundle::register_scheme(context_, orvex::bundle::fixture_console());
-        view_ =
-            WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, nullptr));
-        static orvex::platform::Runtime runtime(1);
-        auto table = orvex::platform::command_table(runtime);
-        // Served, but in no permission: the check must stop it before it is reached.
-        table.emplace("orvex_update_guard_status",
-                      [](json, orvex::platform::CommandReply reply) { reply(json::object()); });
-        orvex::bridge::install(view_, "main", std::move(table), [this] { return server_; });
-        window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-        gtk_window_set_default_size(GTK_WINDOW(window_), 800, 600);
-        gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
-        gtk_widget_show_all(window_);
-        g_signal_connect(view_, "load-changed",
-                         G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent e, gpointer self) {
-                             if (e == WEBKIT_LOAD_FINISHED)
-                                 static_cast<Window*>(self)->loaded_ = true;
-                         }),
-                         this);
-    }
-    ~Window() {
-        gtk_widget_destroy(window_);
-        g_object_unref(context_);
-    }
-
-    // The address the bridge trusts as the launched server's (none: only desktop:// pages).
-    void trust(std::string server_url) { server_ = std::move(server_url); }
-
-    void load(const std::string& uri) {
-        loaded_ = false;
-        webkit_web_view_load_uri(view_, uri.c_str());
-        ASSERT_TRUE(run_until([&] { return loaded_; })) << "loading " << uri;
-    }
-
-    // Runs an async function body in the page and gives its result as JSON text.
-    std::string run(const std::string& body) {
-        struct Outcome {
-            bool done = false;
-            std::string text;
-        } outcome;
-        webkit_web_view_call_async_javascript_function(
-            view_, body.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
-            +[](GObject* source, GAsyncResult* result, gpointer data) {
-                auto* o = static_cast<Outcome*>(data);
-                GError* error = nullptr;
-                JSCValue* value = webkit_web_view_call_async_javascript_function_finish(
-                    WEBKIT_WEB_VIEW(source), result, &error);
-                if (value) {
-                    gchar* text = jsc_value_to_json(value, 0);
-                    o->text = text ? text : "undefined";
-                    g_free(text);
-                    g_object_unref(value);
-                } else {
-                    o->text = std::string("script error: ") + (error ? error->message : "?");
-                    g_clear_error(&error);
-                }
-                o->done = true;
-            },
-            &outcome);
-        EXPECT_TRUE(run_until([&] { return outcome.done; })) << body;
-        return outcome.text;
-    }
-
-    // {"ok":true,"value":...} or {"ok":false,"error":"..."} of one invoke in the top page.
-    json invoke(const std::string& command, const json& args = json::object()) {
-        const auto text = run(
-            "return window.__DESKTOP_INTERNALS__.invoke(" + json(command).dump() + ", " +
-            args.dump() +
-            ").then(value => ({ok: true, value}), error => ({ok: false, error: String(error)}));");
-        return json::parse(text, nullptr, false);
-    }
-
-private:
-    WebKitWebContext* context_;
-    WebKitWebView* view_;
-    GtkWidget* window_;
-    bool loaded_ = false;
-    std::optional<std::string> server_;
-};
+using orvex::testing::run_until;
+using orvex::testing::Window;
 
 json ok(const json& value) {
     return {{"ok", true}, {"value", value}};
@@ -292,6 +206,182 @@ TEST_F(BridgeInWebView, OpenerAndEventFacilities) {
                     "=> 'resolved', e => String(e));")
                   .substr(0, 20),
               "\"invoke x: the argum");
+}
+
+// A listener that takes connections and never answers: every load from it hangs.
+class SilentServer {
+public:
+    SilentServer() {
+        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof addr;
+        if (::bind(fd_, reinterpret_cast<sockaddr*>(&addr), size) != 0 || ::listen(fd_, 8) != 0 ||
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &size) != 0)
+            throw std::runtime_error("silent server: cannot listen");
+        port_ = ntohs(addr.sin_port);
+    }
+    ~SilentServer() { ::close(fd_); }
+    SilentServer(const SilentServer&) = delete;
+    SilentServer& operator=(const SilentServer&) = delete;
+    std::string url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
+
+private:
+    int fd_ = -1;
+    std::uint16_t port_ = 0;
+};
+
+std::string origin_of(const LoopbackServer& server) {
+    return "http://127.0.0.1:" + std::to_string(server.port());
+}
+
+class ShellWindow : public BridgeInWebView {
+protected:
+    void SetUp() override {
+        BridgeInWebView::SetUp();
+        orvex::platform::set_download_reporter([this](const orvex::platform::DownloadNotice& n) {
+            if (n.kind != orvex::platform::DownloadNotice::Kind::progress)
+                ended_.push_back(orvex::platform::notice_text(n));
+        });
+    }
+    void TearDown() override {
+        orvex::platform::set_download_reporter({});
+        BridgeInWebView::TearDown();
+    }
+    // Follows a link from the page, as a user would.
+    void follow(Window& w, const std::string& url) {
+        w.run("const a = document.createElement('a'); a.href = " + json(url).dump() +
+              "; document.body.appendChild(a); a.click(); return true;");
+    }
+    std::vector<std::string> ended_; // what the user was told when downloads ended
+};
+
+TEST_F(ShellWindow, AnotherProgramsPageGoesToTheOpenerAndTheWindowStays) {
+    LoopbackServer server("127.0.0.1", {{"/", "<!doctype html><body>console</body>"}});
+    LoopbackServer other("127.0.0.1", {{"/elsewhere.html", "<!doctype html><p>elsewhere</p>"},
+                                       {"/popup.html", "<!doctype html><p>popup</p>"}});
+    Window w;
+    w.trust(origin_of(server));
+    w.guard();
+    w.load(server.url("/"));
+    follow(w, other.url("/elsewhere.html"));
+    ASSERT_TRUE(run_until([&] { return !opened_.empty() && !w.loading(); }));
+    EXPECT_EQ(opened_, std::vector<std::string>{other.url("/elsewhere.html")});
+    EXPECT_EQ(w.uri(), server.url("/"));
+    EXPECT_EQ(w.run("return document.body.textContent;"), "\"console\"");
+    // A page of the server itself is followed in the window, under either loopback name.
+    follow(w, "http://localhost:" + std::to_string(server.port()) + "/");
+    ASSERT_TRUE(
+        run_until([&] { return w.uri().starts_with("http://localhost:") && !w.loading(); }));
+    EXPECT_EQ(w.invoke("plugin:app|version"), ok("2.7.9"));
+    // New windows: the server's own stays in the one window, another program's goes out.
+    WebKitSettings* settings = webkit_web_view_get_settings(w.view());
+    webkit_settings_set_javascript_can_open_windows_automatically(settings, TRUE);
+    w.run("window.open(" + json(server.url("/")).dump() + "); window.open(" +
+          json(other.url("/popup.html")).dump() + "); return true;");
+    ASSERT_TRUE(run_until([&] { return opened_.size() == 2; }));
+    EXPECT_EQ(opened_[1], other.url("/popup.html"));
+}
+
+TEST_F(ShellWindow, TheShellsOwnStartPageIsDroppedQuietlyWhenItIsNotTheServers) {
+    LoopbackServer other("127.0.0.1", {{"/", "<!doctype html><p>another program</p>"}});
+    Window w;
+    w.guard(); // no server proved yet
+    orvex::platform::expect_own_load(w.view(), other.url("/"));
+    w.load(other.url("/"));
+    EXPECT_TRUE(opened_.empty());
+    EXPECT_NE(w.run("return document.body ? document.body.textContent : '';"),
+              "\"another program\"");
+}
+
+TEST_F(ShellWindow, AnAttachmentLandsInTheChosenFileAndNothingElseIsLeft) {
+    const std::string archive("PK\x03\x04 backup bytes", 18);
+    LoopbackServer server(
+        "127.0.0.1",
+        {{"/", "<!doctype html><body>console</body>"},
+         {"/backup.zip", "HTTP/1.1 200 OK\r\nContent-Type: application/zip\r\nContent-Disposition: "
+                         "attachment; filename=\"orvex-backup.zip\"\r\nContent-Length: " +
+                             std::to_string(archive.size()) + "\r\nConnection: close\r\n\r\n" +
+                             archive}});
+    Window w;
+    w.trust(origin_of(server));
+    w.guard();
+    w.load(server.url("/"));
+    fs::create_directories(dir_);
+    { std::ofstream(dir_ / "orvex-backup.zip") << "older"; } // replaced: the dialog asked
+    follow(w, server.url("/backup.zip"));
+    ASSERT_TRUE(run_until([&] { return !ended_.empty(); }));
+    EXPECT_EQ(ended_, std::vector<std::string>{"orvex-backup.zip was saved to " +
+                                               (dir_ / "orvex-backup.zip").string()});
+    EXPECT_EQ(read("orvex-backup.zip"), archive);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+    EXPECT_EQ(w.uri(), server.url("/"));
+    EXPECT_TRUE(opened_.empty());
+}
+
+TEST_F(ShellWindow, ACancelledOrFailedDownloadSaysSoAndLeavesNoFile) {
+    LoopbackServer server(
+        "127.0.0.1",
+        {{"/", "<!doctype html><body>console</body>"},
+         {"/backup.zip", "HTTP/1.1 200 OK\r\nContent-Type: application/zip\r\nContent-Disposition: "
+                         "attachment; filename=\"b.zip\"\r\nContent-Length: 3\r\n\r\nabc"},
+         // The connection closes long before the announced length has come.
+         {"/broken.zip", "HTTP/1.1 200 OK\r\nContent-Type: application/zip\r\nContent-Disposition: "
+                         "attachment; filename=\"broken.zip\"\r\nContent-Length: 100000\r\n"
+                         "Connection: close\r\n\r\nonly the start"}});
+    Window w;
+    w.trust(origin_of(server));
+    w.guard();
+    w.load(server.url("/"));
+    orvex::platform::set_save_dialog(
+        [](orvex::platform::SaveDialogRequest, orvex::platform::SaveDialogAnswer answer) {
+            answer(std::nullopt);
+        });
+    follow(w, server.url("/backup.zip"));
+    ASSERT_TRUE(run_until([&] { return ended_.size() == 1; }));
+    EXPECT_EQ(ended_[0], "The download of b.zip was cancelled");
+    orvex::platform::set_save_dialog(
+        [this](orvex::platform::SaveDialogRequest r, orvex::platform::SaveDialogAnswer answer) {
+            answer(dir_ / r.proposed_name);
+        });
+    follow(w, server.url("/broken.zip"));
+    ASSERT_TRUE(run_until([&] { return ended_.size() == 2; }));
+    EXPECT_TRUE(ended_[1].starts_with("The download of broken.zip failed: ")) << ended_[1];
+    EXPECT_TRUE(fs::is_empty(dir_)) << fs::directory_iterator(dir_)->path();
+}
+
+TEST_F(ShellWindow, AHungLoadIsStoppedSoTheNextNavigationGoesThrough) {
+    SilentServer silent;
+    LoopbackServer server("127.0.0.1", {{"/", "<!doctype html><body>console</body>"}});
+    Window w;
+    int stopped = 0;
+    orvex::platform::bound_page_loads(w.view(), std::chrono::milliseconds(300),
+                                      [&](WebKitWebView*) { ++stopped; });
+    w.start(silent.url("/"));
+    ASSERT_TRUE(run_until([&] { return stopped == 1 && w.loaded(); }));
+    EXPECT_FALSE(w.loading());
+    w.load(server.url("/"));
+    EXPECT_EQ(w.run("return document.body.textContent;"), "\"console\"");
+    EXPECT_EQ(stopped, 1); // a load that finishes in time is left alone
+}
+
+TEST(SaveChooser, AsksBeforeOverwritingAndFiltersOnlyByGivenExtensions) {
+    const struct {
+        std::vector<std::string> extensions;
+        bool filtered;
+    } cases[] = {{{"json"}, true}, {{}, false}};
+    for (const auto& c : cases) {
+        GtkFileChooserNative* chooser = orvex::platform::new_save_chooser(
+            {"Save pipeline", "flow.json", "Pipeline", c.extensions});
+        EXPECT_TRUE(gtk_file_chooser_get_do_overwrite_confirmation(GTK_FILE_CHOOSER(chooser)));
+        GSList* filters = gtk_file_chooser_list_filters(GTK_FILE_CHOOSER(chooser));
+        EXPECT_EQ(filters != nullptr, c.filtered);
+        g_slist_free(filters);
+        g_object_unref(chooser);
+    }
 }
 
 } // namespace

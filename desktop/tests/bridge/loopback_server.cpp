@@ -63,7 +63,8 @@ void LoopbackServer::answer(int client) {
         std::string(page == pages_.end() ? "HTTP/1.1 404 Not Found" : "HTTP/1.1 200 OK") +
         "\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " +
         std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n";
-    const std::string response = head + body;
+    // A page written as a whole response ("HTTP/1.1 ...") is sent as it stands.
+    const std::string response = body.starts_with("HTTP/1.1 ") ? body : head + body;
     std::size_t sent = 0;
     while (sent < response.size()) {
         const auto n = ::send(client, response.data() + sent, response.size() - sent, MSG_NOSIGNAL);

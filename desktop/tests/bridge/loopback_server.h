@@ -1,4 +1,5 @@
-// A tiny HTTP server on a loopback address and a free port, serving fixed pages by path.
+// A tiny HTTP server on a loopback address and a free port, serving fixed pages by path. A
+// page that starts with "HTTP/1.1 " is a whole response (status, headers, body) sent as is.
 #pragma once
 
 #include <atomic>
