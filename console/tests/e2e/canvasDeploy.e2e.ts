@@ -28,9 +28,25 @@ async function startNamed(page: Page, name: string): Promise<void> {
   await expect(page.getByTestId('pipeline-title')).toHaveText(name);
 }
 
+/** Waits until the view has stopped moving (the first node makes it fit, with an animation). */
+async function viewAtRest(page: Page): Promise<void> {
+  const where = async () => JSON.stringify(await nodes(page).first().boundingBox());
+  let last = '';
+  await expect
+    .poll(async () => {
+      const now = await where();
+      const still = now === last;
+      last = now;
+      return still;
+    })
+    .toBe(true);
+}
+
 /** An agent, then a webhook source wired to it by click-to-connect; answers both node ids. */
 async function drawSourceToAgent(page: Page): Promise<{ source: string; agent: string }> {
   await drop(page, 'palette-agent-llm', 420, 200);
+  // A drop during the fit lands where the view is about to move away from.
+  await viewAtRest(page);
   await drop(page, 'palette-source-webhook', 120, 200);
   await expect(nodes(page)).toHaveCount(2);
   const ids = await nodes(page).evaluateAll((els) => els.map((el) => el.dataset.id ?? ''));
@@ -81,7 +97,13 @@ test('a deploy the server fails marks its node; a redeploy that runs clears it a
   await expect(nodeById(page, agent)).toContainText('error', { timeout: 15_000 });
   await expect(metrics.getByText('1 error', { exact: true })).toBeVisible();
 
-  // The canvas still holds the drawing without the stray edge; deploying it again runs.
+  // Opened from the list, the stored pipeline comes without the edge that cannot be drawn (it
+  // would go back with every deploy and fail it again); deploying that drawing runs.
+  await page
+    .getByTestId(/^pipeline-row-/)
+    .getByRole('button', { name: /Orders flow/ })
+    .click();
+  await expect(edges(page)).toHaveCount(1);
   await tool(page, 'Deploy Pipeline').click();
   await expect(page.getByText('Pipeline deployed', { exact: true })).toBeVisible();
   await expect
@@ -175,8 +197,8 @@ test('a canvas whose server reads fail keeps saving, and the drawing survives a 
   await expect(edges(page)).toHaveCount(1);
   await expect(page.getByTestId('pipeline-title')).toHaveText('Offline flow');
 
+  // Once the server answers again, the next retry (its pause doubles, to 30 s) ends the notice.
   failing = false;
-  await notice.getByRole('button', { name: 'Retry now' }).click();
-  await expect(notice).toBeHidden();
+  await expect(notice).toBeHidden({ timeout: 35_000 });
   await expect(nodes(page)).toHaveCount(2);
 });

@@ -108,6 +108,21 @@ describe('stored pipeline to canvas', () => {
     expect(graph.nodes[0]!.position).toEqual({ x: 40, y: 40 });
   });
 
+  it('leaves out a stored edge whose end is no node, and the others keep their place ids', () => {
+    const graph = fromServerGraph(
+      [
+        { id: 's', type: 'source' },
+        { id: 'a', type: 'agent' },
+      ],
+      [
+        { source: 'a', target: 'ghost' },
+        { source: 's', target: 'a' },
+        { source: 'gone', target: 'a' },
+      ],
+    );
+    expect(graph.edges.map((e) => e.id)).toEqual(['edge-s-a-1']);
+  });
+
   it('takes the agents of a pipeline and the edges among them from the whole graph', () => {
     const graph = {
       nodes: [{ id: 'a' }, { id: 'b' }, { id: 'c' }],

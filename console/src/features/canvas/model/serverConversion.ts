@@ -46,10 +46,16 @@ export function fromServerEdges(raw: readonly unknown[]): CanvasEdge[] {
   });
 }
 
-/** A stored pipeline's nodes and edges, converted and laid out. */
+/**
+ * A stored pipeline's nodes and edges, converted and laid out. An edge whose end is no node cannot
+ * be drawn, so nobody could remove it and every deploy would send it back and fail again: it is
+ * left out (after the ids are given, so the others keep theirs), and the deploy preview lists it
+ * as removed.
+ */
 export function fromServerGraph(nodes: readonly unknown[], edges: readonly unknown[]): CanvasGraph {
   const canvasNodes = nodes.filter(isRecord).map(fromServerNode);
-  const canvasEdges = fromServerEdges(edges);
+  const ids = new Set(canvasNodes.map((n) => n.id));
+  const canvasEdges = fromServerEdges(edges).filter((e) => ids.has(e.source) && ids.has(e.target));
   return { nodes: autoLayoutPipeline(canvasNodes, canvasEdges), edges: canvasEdges };
 }
 
