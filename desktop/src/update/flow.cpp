@@ -82,7 +82,7 @@ std::expected<GuardedUpdateOutcome, std::string> guarded_run(const UpdateSetting
 
     auto package = updater->download(update);
     if (!package) return std::unexpected("download/install failed: " + package.error());
-    if (auto ok = updater->install(*package); !ok)
+    if (auto ok = updater->install(package_bytes(*package)); !ok)
         return std::unexpected("download/install failed: " + ok.error());
     log.info("updater: install completed, app will restart from {} to {}", running, update.version);
     return UpdateInstalled{running, update.version};

@@ -144,8 +144,7 @@ std::expected<std::optional<OfferedUpdate>, std::string> Updater::check() const 
                          std::move(*manifest)};
 }
 
-std::expected<std::vector<unsigned char>, std::string>
-Updater::download(const OfferedUpdate& update) const {
+std::expected<std::string, std::string> Updater::download(const OfferedUpdate& update) const {
     ensure_ca_environment();
     auto response = http_(request(update.download_url, "application/octet-stream", true));
     if (!response) return std::unexpected(response.error());
@@ -153,8 +152,9 @@ Updater::download(const OfferedUpdate& update) const {
         return std::unexpected("Download request failed with status: " +
                                status_text(response->status));
     }
-    std::vector<unsigned char> bytes(response->body.begin(), response->body.end());
-    response->body = {};
+    // The body is the package as is (up to its cap): no second copy of it.
+    std::string package = std::move(response->body);
+    const auto bytes = package_bytes(package);
     auto comment = verified_trusted_comment(bytes, update.signature, config_.pubkey);
     if (!comment)
         return std::unexpected("the package's signature is not valid: " + comment.error());
@@ -164,7 +164,7 @@ Updater::download(const OfferedUpdate& update) const {
             check_package_version(parse_bundle_kind(config_.bundle_kind), bytes, update.version);
         !ok)
         return std::unexpected(ok.error());
-    return bytes;
+    return package;
 }
 
 std::expected<void, std::string> Updater::install(std::span<const unsigned char> package) const {

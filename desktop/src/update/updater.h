@@ -40,6 +40,11 @@ std::string_view current_arch();
 std::string substitute_placeholders(std::string_view endpoint, std::string_view current_version,
                                     std::string_view arch, std::string_view bundle_kind);
 
+// A downloaded package's bytes as the verifier and the installers take them.
+inline std::span<const unsigned char> package_bytes(const std::string& package) {
+    return {reinterpret_cast<const unsigned char*>(package.data()), package.size()};
+}
+
 class Updater {
 public:
     // Fails without endpoints, with an endpoint that is not https, or with a current version
@@ -54,8 +59,7 @@ public:
 
     // The package bytes, verified against the update's signature with the configured key, with
     // the trusted comment's names and the package's own version matching the offer.
-    std::expected<std::vector<unsigned char>, std::string>
-    download(const OfferedUpdate& update) const;
+    std::expected<std::string, std::string> download(const OfferedUpdate& update) const;
 
     std::expected<void, std::string> install(std::span<const unsigned char> package) const;
 
