@@ -54,14 +54,25 @@ protected:
 
     // The clear value stored for node `node`'s `key`, opened with the server's key.
     std::string stored(const std::string& id, std::size_t node, const std::string& key) {
+        return opened("SELECT graph AS doc FROM pipelines WHERE id = ?", id, node, key);
+    }
+    // The same in the canvas draft saved under `draft_key`.
+    std::string stored_in_draft(const std::string& draft_key, std::size_t node,
+                                const std::string& key) {
+        return opened("SELECT doc FROM pipeline_drafts WHERE draft_key = ?", draft_key, node, key);
+    }
+
+    std::string opened(const std::string& sql, const std::string& arg, std::size_t node,
+                       const std::string& key) {
         auto db = store::Db::open(server.data_dir() / "orvex.db");
         auto keys = auth::Keys::load_or_create(server.data_dir());
         if (!db || !keys) return "<cannot open>";
-        auto rows = (*db)->query("SELECT graph FROM pipelines WHERE id = ?", {id});
+        auto rows = (*db)->query(sql, {arg});
         if (!rows || rows->empty()) return "<no row>";
-        auto config = json::parse(rows->front().str("graph"))["nodes"][node]["config"];
+        auto config = json::parse(rows->front().str("doc"))["nodes"][node]["config"];
         if (!config.contains(key)) return "<absent>";
         const auto text = config[key].get<std::string>();
+        if (text == pipelines::kSecretMask) return "<mask>";
         if (!text.starts_with(pipelines::kSealedPrefix)) return "<not sealed>";
         return keys->open(text.substr(pipelines::kSealedPrefix.size())).value_or("<cannot open>");
     }
@@ -140,6 +151,56 @@ TEST_F(PipelineSecrets, ATemplateFromThePipelineHoldsNoSecret) {
         EXPECT_EQ(t["nodes"][0]["config"]["path"], "/hook") << name;
     }
     EXPECT_EQ(server.database_bytes().find(kHookSecret), std::string::npos);
+}
+
+// The canvas saves its drawing as a draft, reads it back masked, saves that again and deploys it:
+// every step must keep the secrets without ever storing or answering them in clear.
+TEST_F(PipelineSecrets, DraftsAreSealedAndADeployedDraftKeepsItsSecrets) {
+    const json draft = {{"key", "__new__"}, {"name", "Drawn"}, {"nodes", nodes_with_secrets()}};
+    ASSERT_EQ(admin.put("/api/orvex/pipelines/draft", draft).status, 200);
+    const auto read = admin.get("/api/orvex/pipelines/draft?key=__new__");
+    for (const auto& secret : {kHookSecret, kDbPassword}) {
+        EXPECT_EQ(server.database_bytes().find(secret), std::string::npos) << secret;
+        EXPECT_EQ(read.body.find(secret), std::string::npos) << read.body;
+    }
+    EXPECT_EQ(read.body.find(pipelines::kSealedPrefix), std::string::npos) << read.body;
+    auto nodes = read.json()["graph"]["nodes"];
+    EXPECT_EQ(nodes[0]["config"]["authSecret"], "********");
+    EXPECT_EQ(nodes[1]["config"]["password"], "********");
+    EXPECT_EQ(nodes[0]["config"]["path"], "/hook");
+
+    // The canvas's next autosave sends the masked drawing back.
+    ASSERT_EQ(
+        admin.put("/api/orvex/pipelines/draft", {{"key", "__new__"}, {"nodes", nodes}}).status,
+        200);
+    EXPECT_EQ(stored_in_draft("__new__", 0, "authSecret"), kHookSecret);
+    EXPECT_EQ(stored_in_draft("__new__", 1, "password"), kDbPassword);
+
+    auto res = admin.post("/api/orvex/pipelines", {{"name", "Drawn"}, {"nodes", nodes}});
+    ASSERT_EQ(res.status, 201) << res.body;
+    const std::string id = res.json()["id"];
+    EXPECT_EQ(stored(id, 0, "authSecret"), kHookSecret);
+    EXPECT_EQ(stored(id, 1, "password"), kDbPassword);
+}
+
+TEST_F(PipelineSecrets, ADraftOfADeployedPipelineKeepsBothItsOwnAndThePipelinesSecrets) {
+    const auto id = create();
+    settle();
+    // Loaded into the canvas (masked), one secret retyped, the other left as the mask.
+    auto nodes = admin.get("/api/orvex/pipelines/" + id).json()["nodes"];
+    nodes[0]["config"]["authSecret"] = "typed-in-the-draft";
+    ASSERT_EQ(admin.put("/api/orvex/pipelines/draft", {{"key", id}, {"nodes", nodes}}).status, 200);
+    EXPECT_EQ(stored_in_draft(id, 0, "authSecret"), "typed-in-the-draft");
+    EXPECT_EQ(stored_in_draft(id, 1, "password"), "<mask>")
+        << "the draft never held this one; the mask stands for the pipeline's";
+    EXPECT_EQ(server.database_bytes().find("typed-in-the-draft"), std::string::npos);
+
+    auto drawn = admin.get("/api/orvex/pipelines/draft?key=" + id).json()["graph"]["nodes"];
+    EXPECT_EQ(drawn[0]["config"]["authSecret"], "********");
+    auto res = admin.put("/api/orvex/pipelines/" + id, {{"nodes", drawn}});
+    ASSERT_EQ(res.status, 200) << res.body;
+    EXPECT_EQ(stored(id, 0, "authSecret"), "typed-in-the-draft");
+    EXPECT_EQ(stored(id, 1, "password"), kDbPassword);
 }
 
 } // namespace

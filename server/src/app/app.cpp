@@ -21,9 +21,10 @@ App::App(const cli::Options& opts, std::unique_ptr<store::Db> database, auth::Ke
       pipelines(
           *db, [] { return now_ms(); }, kSettleMs,
           [this](std::string_view plain) { return keys.seal(plain); }),
-      drafts(*db), templates(*db), packs(*db), plugins(*db, keys), topics(*db), schedules_repo(*db),
-      trajectories(*db), sessions(users, tokens, keys, opts.access_token_seconds),
-      dashboard(agents, activity, bus), publisher(*db, topics, trajectories, bus),
+      drafts(*db, [this](std::string_view plain) { return keys.seal(plain); }), templates(*db),
+      packs(*db), plugins(*db, keys), topics(*db), schedules_repo(*db), trajectories(*db),
+      sessions(users, tokens, keys, opts.access_token_seconds), dashboard(agents, activity, bus),
+      publisher(*db, topics, trajectories, bus),
       chat(agents, activity, [this] { dashboard.publish_agents_changed(); }),
       statics(std::move(console_dir)) {
     router.set_authenticator(

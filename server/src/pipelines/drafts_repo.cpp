@@ -4,26 +4,45 @@
 
 namespace orvex::store {
 
-Result<std::optional<nlohmann::json>> DraftsRepo::get(const std::string& user_id,
-                                                      const std::string& key) {
+using nlohmann::json;
+
+Result<std::optional<json>> DraftsRepo::stored(const std::string& user_id, const std::string& key) {
     auto rows =
         db_.query("SELECT doc, updated_at FROM pipeline_drafts WHERE user_id = ? AND draft_key = ?",
                   {user_id, key});
     if (!rows) return std::unexpected(rows.error());
-    if (rows->empty()) return std::optional<nlohmann::json>{};
-    auto doc = nlohmann::json::parse(rows->front().str("doc"), nullptr, false);
-    if (!doc.is_object()) return std::optional<nlohmann::json>{};
+    if (rows->empty()) return std::optional<json>{};
+    auto doc = json::parse(rows->front().str("doc"), nullptr, false);
+    if (!doc.is_object()) return std::optional<json>{};
     doc["updatedAt"] = rows->front().str("updated_at");
-    return std::optional<nlohmann::json>{doc};
+    return std::optional<json>{doc};
 }
 
-Result<void> DraftsRepo::put(const std::string& user_id, const std::string& key,
-                             const nlohmann::json& doc) {
+Result<std::optional<json>> DraftsRepo::get(const std::string& user_id, const std::string& key) {
+    auto doc = stored(user_id, key);
+    if (doc && *doc && (**doc).contains("nodes"))
+        (**doc)["nodes"] = pipelines::mask_node_secrets((**doc)["nodes"]);
+    return doc;
+}
+
+Result<json> DraftsRepo::stored_nodes(const std::string& user_id, const std::string& key) {
+    auto doc = stored(user_id, key);
+    if (!doc) return std::unexpected(doc.error());
+    if (!*doc) return json::array();
+    return (**doc).value("nodes", json::array());
+}
+
+Result<void> DraftsRepo::put(const std::string& user_id, const std::string& key, const json& doc) {
+    auto before = stored_nodes(user_id, key);
+    if (!before) return std::unexpected(before.error());
+    auto sealed = doc;
+    if (sealed.contains("nodes"))
+        sealed["nodes"] = pipelines::seal_draft_secrets(sealed["nodes"], *before, seal_);
     auto n = db_.exec(
         "INSERT INTO pipeline_drafts (user_id, draft_key, doc, updated_at) VALUES (?, ?, ?, ?) "
         "ON CONFLICT(user_id, draft_key) DO UPDATE SET doc = excluded.doc, updated_at = "
         "excluded.updated_at",
-        {user_id, key, doc.dump(), now_iso()});
+        {user_id, key, sealed.dump(), now_iso()});
     if (!n) return std::unexpected(n.error());
     return {};
 }

@@ -42,6 +42,31 @@ json stored_config(const json& stored, const json& id) {
     return json::object();
 }
 
+// The config of the node with this id in `nodes` (an array), added when there is none.
+json& config_for(json& nodes, const json& id) {
+    for (auto& n : nodes) {
+        if (n.is_object() && n.value("id", json()) == id) {
+            if (!n.contains("config") || !n["config"].is_object()) n["config"] = json::object();
+            return n["config"];
+        }
+    }
+    nodes.push_back({{"id", id}, {"config", json::object()}});
+    return nodes.back()["config"];
+}
+
+bool is_sealed(const json& value) {
+    return value.is_string() && value.get_ref<const std::string&>().starts_with(kSealedPrefix);
+}
+
+// Calls f(id, config) for each node that has an id and a config object.
+template <typename F> void each_config(const json& nodes, F&& f) {
+    if (!nodes.is_array()) return;
+    for (const auto& n : nodes) {
+        if (!n.is_object() || n.value("id", json()).is_null()) continue;
+        if (n.contains("config") && n["config"].is_object()) f(n["id"], n["config"]);
+    }
+}
+
 } // namespace
 
 bool is_secret_key(std::string_view key) {
@@ -72,6 +97,28 @@ json seal_node_secrets(json nodes, const json& stored, const Sealer& seal) {
         }
     }
     return nodes;
+}
+
+json seal_draft_secrets(json nodes, const json& stored, const Sealer& seal) {
+    json behind = stored.is_array() ? stored : json::array();
+    each_config(nodes, [&](const json& id, const json& config) {
+        const auto before = stored_config(stored, id);
+        for (const auto& [key, value] : config.items()) {
+            if (is_secret_key(key) && value == kSecretMask && !before.contains(key))
+                config_for(behind, id)[key] = kSecretMask; // kept as the mask
+        }
+    });
+    return seal_node_secrets(std::move(nodes), behind, seal);
+}
+
+json overlay_draft_secrets(json stored, const json& draft) {
+    if (!stored.is_array()) stored = json::array();
+    each_config(draft, [&](const json& id, const json& config) {
+        for (const auto& [key, value] : config.items()) {
+            if (is_secret_key(key) && is_sealed(value)) config_for(stored, id)[key] = value;
+        }
+    });
+    return stored;
 }
 
 json mask_node_secrets(json nodes) {

@@ -23,6 +23,17 @@ bool is_secret_key(std::string_view key);
 nlohmann::json seal_node_secrets(nlohmann::json nodes, const nlohmann::json& stored,
                                  const Sealer& seal);
 
+// `nodes` of a canvas draft ready to store: as seal_node_secrets against the draft stored before,
+// except that a mask with nothing sealed behind it in the draft stays the mask: the canvas read
+// it from the deployed pipeline, and deploying the draft resolves it there.
+nlohmann::json seal_draft_secrets(nlohmann::json nodes, const nlohmann::json& stored,
+                                  const Sealer& seal);
+
+// `stored` (a pipeline's nodes as stored) with the sealed secrets of `draft` (the same user's
+// draft of it, as stored) laid over it by node id: what a mask from a canvas that read the draft
+// stands for. A draft's value that is not sealed (a mask, nothing) does not replace anything.
+nlohmann::json overlay_draft_secrets(nlohmann::json stored, const nlohmann::json& draft);
+
 // `nodes` to answer: every stored secret as the mask.
 nlohmann::json mask_node_secrets(nlohmann::json nodes);
 

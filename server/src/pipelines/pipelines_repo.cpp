@@ -133,8 +133,9 @@ Result<json> PipelinesRepo::create(const PipelineInput& in, const std::string& o
                                    const std::string& author) {
     const auto id = new_uuid();
     const auto now = clock_();
-    const auto nodes =
-        pipelines::seal_node_secrets(in.nodes.value_or(json::array()), json::array(), seal_);
+    const auto nodes = pipelines::seal_node_secrets(
+        in.nodes.value_or(json::array()),
+        pipelines::overlay_draft_secrets(json::array(), in.draft_nodes), seal_);
     const auto graph = graph_text(nodes, in.edges.value_or(json::array()));
     auto done = db_.transaction([&]() -> Result<std::int64_t> {
         auto n = db_.exec(
@@ -165,7 +166,10 @@ Result<std::optional<json>> PipelinesRepo::update(const std::string& id, const P
     const auto stored_nodes =
         parse_or((*stored)->str("graph"), json::object()).value("nodes", json::array());
     const auto nodes =
-        in.nodes ? pipelines::seal_node_secrets(*in.nodes, stored_nodes, seal_) : stored_nodes;
+        in.nodes
+            ? pipelines::seal_node_secrets(
+                  *in.nodes, pipelines::overlay_draft_secrets(stored_nodes, in.draft_nodes), seal_)
+            : stored_nodes;
     const auto graph = graph_text(nodes, in.edges.value_or(cur["edges"]));
     auto done = db_.transaction([&]() -> Result<std::int64_t> {
         auto n = db_.exec("UPDATE pipelines SET name = ?, description = ?, graph = ?, agent_ids = "

@@ -25,6 +25,9 @@ struct PipelineInput {
     std::optional<nlohmann::json> agent_ids;
     std::optional<nlohmann::json> topics;
     std::string note; // the version note when the graph changes
+    // The user's canvas draft of this pipeline as stored: a mask among `nodes` stands for its
+    // sealed secret first (the canvas read the draft masked), then for the pipeline's.
+    nlohmann::json draft_nodes = nlohmann::json::array();
 };
 
 class PipelinesRepo {

@@ -133,11 +133,23 @@ Response list(const Deps& d, const Request& req) {
     return Response::json(200, {{"pipelines", out}});
 }
 
+// A drawing the canvas read from the user's draft (`key`: the pipeline's id, or "__new__") carries
+// the draft's secrets as the mask; the draft's sealed values are what they stand for.
+std::optional<Response> with_draft_secrets(const Deps& d, const Request& req,
+                                           const std::string& key, store::PipelineInput& in) {
+    if (!in.nodes) return std::nullopt;
+    auto draft = d.drafts.stored_nodes(req.user->id, key);
+    if (!draft) return http::storage_failure("Could not read the draft", draft.error());
+    in.draft_nodes = std::move(*draft);
+    return std::nullopt;
+}
+
 Response create(const Deps& d, const Request& req) {
     auto body = http::read_json_object(req);
     if (!body) return body.error();
     auto in = read_input(*body, true);
     if (!in) return Response::error(400, in.error());
+    if (auto failed = with_draft_secrets(d, req, "__new__", *in)) return std::move(*failed);
     std::optional<DrawingAgents> drawn;
     if (in->nodes) {
         auto bound =
@@ -209,6 +221,8 @@ Response update(const Deps& d, const Request& req) {
     if (!body) return body.error();
     auto in = read_input(*body, false);
     if (!in) return Response::error(400, in.error());
+    if (auto failed = with_draft_secrets(d, req, req.params.at("id"), *in))
+        return std::move(*failed);
     const bool deploying = in->nodes || in->edges;
     json bindings;
     if (deploying) {
