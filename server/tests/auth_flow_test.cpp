@@ -173,16 +173,24 @@ TEST_F(AuthFlow, LogoutEndsOnlyThatSignIn) {
         bool send_refresh;
         bool send_bearer;
         bool switch_org_first; // the bearer then comes from the switch-org answer
+        bool rotate_first;     // a refresh first: the live refresh token is the rotated one
     } cases[] = {
-        {"refresh token in the body", true, false, false},
-        {"bearer token only", false, true, false},
-        {"bearer token after an organisation switch", false, true, true},
-        {"both", true, true, false},
+        {"refresh token in the body", true, false, false, false},
+        {"bearer token only", false, true, false, false},
+        {"bearer token after an organisation switch", false, true, true, false},
+        {"both", true, true, false, false},
+        {"the sign-in's first bearer after a refresh rotated its token", false, true, false, true},
     };
     for (const auto& c : cases) {
         auto mine = login(kAdminPassword).json();
         auto other = login(kAdminPassword).json();
         std::string access = mine["accessToken"];
+        std::string live = mine["refreshToken"];
+        if (c.rotate_first) {
+            auto rotated = anon.post("/api/auth/refresh", {{"refreshToken", live}});
+            ASSERT_EQ(rotated.status, 200) << c.name;
+            live = rotated.json()["refreshToken"];
+        }
         if (c.switch_org_first) {
             auto sw = Client(server.port(), access)
                           .post("/api/auth/switch-org", {{"orgId", mine["activeOrg"]["id"]}});
@@ -193,9 +201,7 @@ TEST_F(AuthFlow, LogoutEndsOnlyThatSignIn) {
         nlohmann::json body = nlohmann::json::object();
         if (c.send_refresh) body["refreshToken"] = mine["refreshToken"];
         EXPECT_EQ(out.post("/api/auth/logout", body).status, 204) << c.name;
-        EXPECT_EQ(anon.post("/api/auth/refresh", {{"refreshToken", mine["refreshToken"]}}).status,
-                  401)
-            << c.name;
+        EXPECT_EQ(anon.post("/api/auth/refresh", {{"refreshToken", live}}).status, 401) << c.name;
         EXPECT_EQ(anon.post("/api/auth/refresh", {{"refreshToken", other["refreshToken"]}}).status,
                   200)
             << c.name << ": another sign-in of the same account goes on";

@@ -221,8 +221,7 @@ TEST(SlowClients, AFloodOfConnectionsLeavesTheServerAnsweringAndItsLogSmall) {
         std::this_thread::sleep_for(1500ms);
         for (int fd : flood)
             close(fd);
-        // Every queued connection is accepted and ended first; each one's owner lookup reads the
-        // kernel's whole socket table, which takes a while with 2000 sockets in it.
+        // Every queued connection is accepted and ended first, each with its own owner lookup.
         EXPECT_TRUE(eventually([&] { return answers(server.port()); }, 60s)) << k.open_files;
         const auto grown = fs::file_size(log) - log_before;
         EXPECT_LT(grown, 8U * 1024)
