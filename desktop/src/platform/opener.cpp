@@ -11,6 +11,18 @@ namespace {
 
 std::expected<void, std::string> launch_default(const std::string& uri) {
     GError* error = nullptr;
+#ifdef ORVEX_AUTOMATION
+    // Test builds: end-to-end tests record what would have been opened with a program of theirs.
+    if (const char* program = g_getenv("ORVEX_TEST_OPENER"); program && *program) {
+        const gchar* argv[] = {program, uri.c_str(), nullptr};
+        if (g_spawn_async(nullptr, const_cast<gchar**>(argv), nullptr, G_SPAWN_DEFAULT, nullptr,
+                          nullptr, nullptr, &error))
+            return {};
+        std::string text = error ? error->message : "unknown error";
+        g_clear_error(&error);
+        return std::unexpected("failed to open " + uri + ": " + text);
+    }
+#endif
     if (g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &error)) return {};
     std::string text = error ? error->message : "unknown error";
     g_clear_error(&error);

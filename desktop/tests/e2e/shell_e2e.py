@@ -7,7 +7,34 @@ import sys
 import time
 import unittest
 
-from harness import BUILD_DIR, Install, UpdateEndpoint, WebDriver, process_gone, wait_until
+from harness import BUILD_DIR, Install, UpdateEndpoint, WebDriver, free_port, process_gone, wait_until
+
+
+class OtherProgram:
+    """Another program on another loopback port: python's http.server over a folder of pages."""
+
+    def __init__(self, root, pages):
+        self.dir = os.path.join(root, "other-program")
+        os.makedirs(self.dir, exist_ok=True)
+        for name, text in pages.items():
+            with open(os.path.join(self.dir, name), "w") as f:
+                f.write(text)
+        self.port = free_port()
+        self.proc = subprocess.Popen([sys.executable, "-m", "http.server", str(self.port), "--bind", "127.0.0.1",
+                                      "--directory", self.dir], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        wait_until(self._up, 20, what="the other program to listen")
+
+    def _up(self):
+        import socket
+        with socket.socket() as s:
+            return s.connect_ex(("127.0.0.1", self.port)) == 0
+
+    def url(self, path):
+        return f"http://127.0.0.1:{self.port}{path}"
+
+    def close(self):
+        self.proc.terminate()
+        self.proc.wait(10)
 
 
 class ShellTest(unittest.TestCase):
@@ -118,6 +145,46 @@ class ShellTest(unittest.TestCase):
                          {"error": "Command orvex_update_guard_status not allowed by ACL"})
         self.assertEqual(self.driver.invoke("orvex_open_url", {"url": "https://example.com"}),
                          {"error": "Command orvex_open_url not found"})
+
+    def test_another_loopback_program_is_neither_trusted_nor_shown(self):
+        install = self.start()
+        other = OtherProgram(install.root, {
+            # Reports to the page that frames it what the bridge answered.
+            "frame.html": "<!doctype html><script>window.__DESKTOP_INTERNALS__.invoke('plugin:app|version')"
+                          ".then(v => parent.postMessage({ok: v}, '*'), e => parent.postMessage({error: String(e)}, '*'));"
+                          "</script>",
+            "elsewhere.html": "<!doctype html><p>another program</p>",
+        })
+        self.addCleanup(other.close)
+        record = os.path.join(install.root, "opened.txt")
+        opener = os.path.join(install.root, "record-opener.sh")
+        with open(opener, "w") as f:
+            f.write(f'#!/bin/sh\nprintf "%s\\n" "$1" >> "{record}"\n')
+        os.chmod(opener, 0o755)
+        install.extra_env = {"ORVEX_TEST_OPENER": opener}
+        self.driver = WebDriver(install)
+        self.driver.wait_text("fake console on port")
+        console = self.driver.current_url()
+        self.assertIn("ok", self.driver.invoke("plugin:app|version"))  # the console itself may
+
+        # A page of the other program inside the console may call nothing.
+        answer = self.driver.evaluate_async(
+            "const done = arguments[arguments.length - 1];"
+            "addEventListener('message', e => done(e.data), {once: true});"
+            "const f = document.createElement('iframe'); f.src = arguments[0]; document.body.appendChild(f);",
+            other.url("/frame.html"))
+        self.assertEqual(answer, {"error": "Command plugin:app|version not allowed by ACL"})
+
+        # Going there goes to the system's opener; the window keeps the console.
+        self.driver.evaluate("location.href = arguments[0]; return true;", other.url("/elsewhere.html"))
+        opened = wait_until(lambda: os.path.exists(record) and open(record).read(), 20,
+                            what="the opener to be asked")
+        self.assertEqual(opened.splitlines(), [other.url("/elsewhere.html")])
+        wait_until(lambda: not self.driver.evaluate("return document.readyState !== 'complete';"), 10,
+                   what="the window to settle")
+        self.assertEqual(self.driver.current_url(), console)
+        self.assertIn("fake console on port", self.driver.page_text())
+        self.assertIn("handed to the system's opener", install.log())
 
     def test_with_the_stand_in_server_the_window_shows_the_console(self):
         server = os.path.join(BUILD_DIR, "bin", "binaries", "kestravane-orvex-native")
