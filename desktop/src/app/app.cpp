@@ -13,6 +13,7 @@
 #include "platform/commands.h"
 #include "platform/navigation.h"
 #include "platform/scheme.h"
+#include "platform/updater_facility.h"
 #include "runtime/launch.h"
 #include "runtime/output_log.h"
 #include "runtime/shutdown.h"
@@ -123,6 +124,7 @@ std::expected<void, std::string> setup(platform::Application& app, const config:
 platform::CommandTable page_commands(platform::Runtime& runtime) {
     platform::CommandTable table = platform::command_table(runtime);
     update::add_update_commands(table, update_settings(), runtime);
+    platform::add_updater_facility(table); // the console's fallback, through the same guard
     return table;
 }
 
