@@ -203,5 +203,33 @@ TEST_F(PipelineSecrets, ADraftOfADeployedPipelineKeepsBothItsOwnAndThePipelinesS
     EXPECT_EQ(stored(id, 1, "password"), kDbPassword);
 }
 
+TEST_F(PipelineSecrets, DraftsSavedInClearByAnEarlierVersionAreSealedAtStart) {
+    ASSERT_EQ(
+        admin.put("/api/orvex/pipelines/draft", {{"key", "__new__"}, {"nodes", json::array()}})
+            .status,
+        200);
+    {
+        auto db = store::Db::open(server.data_dir() / "orvex.db");
+        ASSERT_TRUE(db);
+        const json doc = {{"nodes", nodes_with_secrets()}, {"edges", json::array()}};
+        ASSERT_TRUE((*db)->exec("UPDATE pipeline_drafts SET doc = ?", {doc.dump()}));
+    }
+    ASSERT_EQ(stored_in_draft("__new__", 0, "authSecret"), "<not sealed>");
+    ASSERT_NE(server.database_bytes().find(kHookSecret), std::string::npos);
+    server.kill_hard();
+    ServerProcess again({}, server.data_dir());
+    EXPECT_EQ(stored_in_draft("__new__", 0, "authSecret"), kHookSecret);
+    EXPECT_EQ(stored_in_draft("__new__", 1, "password"), kDbPassword);
+    EXPECT_EQ(again.database_bytes().find(kHookSecret), std::string::npos);
+    EXPECT_EQ(again.database_bytes().find(kDbPassword), std::string::npos);
+    const std::string token =
+        Client(again.port())
+            .post("/api/auth/login", {{"username", kAdminName}, {"password", kAdminPassword}})
+            .json()["accessToken"];
+    const auto read =
+        Client(again.port(), token).get("/api/orvex/pipelines/draft?key=__new__").json();
+    EXPECT_EQ(read["graph"]["nodes"][0]["config"]["authSecret"], "********") << read.dump();
+}
+
 } // namespace
 } // namespace orvex::test

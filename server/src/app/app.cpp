@@ -65,6 +65,11 @@ std::expected<std::unique_ptr<App>, std::string> App::create(const cli::Options&
     auto console = http::resolve_console_dir(opts.console_dir, exe_dir);
     std::unique_ptr<App> app(new App(opts, std::move(*db), std::move(*keys), console));
     add_routes(*app);
+    if (auto sealed = app->drafts.seal_stored_secrets(); !sealed) {
+        spdlog::warn("could not seal the credentials of stored drafts: {}", sealed.error());
+    } else if (*sealed > 0) {
+        spdlog::info("sealed the credentials of {} stored drafts", *sealed);
+    }
     spdlog::info("schema version {}, console from {}", *version, console.string());
     return app;
 }

@@ -47,6 +47,28 @@ Result<void> DraftsRepo::put(const std::string& user_id, const std::string& key,
     return {};
 }
 
+Result<int> DraftsRepo::seal_stored_secrets() {
+    auto rows = db_.query("SELECT user_id, draft_key, doc FROM pipeline_drafts", {});
+    if (!rows) return std::unexpected(rows.error());
+    int sealed = 0;
+    for (const auto& row : *rows) {
+        auto doc = json::parse(row.str("doc"), nullptr, false);
+        if (!doc.is_object() || !doc.contains("nodes")) continue;
+        if (!pipelines::seal_clear_secrets(doc["nodes"], seal_)) continue;
+        auto n = db_.exec("UPDATE pipeline_drafts SET doc = ? WHERE user_id = ? AND draft_key = ?",
+                          {doc.dump(), row.str("user_id"), row.str("draft_key")});
+        if (!n) return std::unexpected(n.error());
+        ++sealed;
+    }
+    // The clear text also lingers in freed pages and the write-ahead log: rewrite both.
+    if (sealed > 0) {
+        if (auto n = db_.exec("VACUUM", {}); !n) return std::unexpected(n.error());
+        if (auto n = db_.query("PRAGMA wal_checkpoint(TRUNCATE)", {}); !n)
+            return std::unexpected(n.error());
+    }
+    return sealed;
+}
+
 Result<void> DraftsRepo::remove(const std::string& user_id, const std::string& key) {
     auto n =
         db_.exec("DELETE FROM pipeline_drafts WHERE user_id = ? AND draft_key = ?", {user_id, key});

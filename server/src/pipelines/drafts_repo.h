@@ -20,6 +20,8 @@ public:
     Result<std::optional<nlohmann::json>> get(const std::string& user_id, const std::string& key);
     Result<void> put(const std::string& user_id, const std::string& key, const nlohmann::json& doc);
     Result<void> remove(const std::string& user_id, const std::string& key);
+    // Seals the credentials of drafts saved in clear (before drafts sealed them); the count.
+    Result<int> seal_stored_secrets();
     // The draft's nodes as stored (credentials sealed); [] when there is no draft.
     Result<nlohmann::json> stored_nodes(const std::string& user_id, const std::string& key);
 

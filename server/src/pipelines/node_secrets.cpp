@@ -121,6 +121,27 @@ json overlay_draft_secrets(json stored, const json& draft) {
     return stored;
 }
 
+bool seal_clear_secrets(json& nodes, const Sealer& seal) {
+    bool changed = false;
+    if (!nodes.is_array()) return false;
+    for (auto& node : nodes) {
+        if (!node.is_object() || !node.contains("config") || !node["config"].is_object()) continue;
+        auto& config = node["config"];
+        for (const auto& key : secret_keys()) {
+            if (!config.contains(key) || is_kept(config[key]) || is_sealed(config[key])) continue;
+            changed = true;
+            if (!seal) {
+                config.erase(key);
+                continue;
+            }
+            const auto& value = config[key];
+            config[key] = std::string(kSealedPrefix) +
+                          seal(value.is_string() ? value.get<std::string>() : value.dump());
+        }
+    }
+    return changed;
+}
+
 json mask_node_secrets(json nodes) {
     if (!nodes.is_array()) return nodes;
     for (auto& node : nodes) {

@@ -34,6 +34,10 @@ nlohmann::json seal_draft_secrets(nlohmann::json nodes, const nlohmann::json& st
 // stands for. A draft's value that is not sealed (a mask, nothing) does not replace anything.
 nlohmann::json overlay_draft_secrets(nlohmann::json stored, const nlohmann::json& draft);
 
+// Nodes stored before their secrets were sealed: every secret value in clear sealed (dropped
+// without `seal`); sealed values, masks and empty values stay. Answers whether any changed.
+bool seal_clear_secrets(nlohmann::json& nodes, const Sealer& seal);
+
 // `nodes` to answer: every stored secret as the mask.
 nlohmann::json mask_node_secrets(nlohmann::json nodes);
 
