@@ -288,16 +288,29 @@ TEST_F(GuardedUpdateFlow, RefusesATrustedCommentNamingAnotherVersionOrFile) {
     }
 }
 
-// The server streams a manifest that never ends: reading stops at 1 MiB, and the next check
-// works as usual.
+// The server streams a manifest that never ends, fast or a few bytes a second (above the
+// low-speed bound): reading stops at 1 MiB or at the manifest's total time (one second here),
+// and the next check works as usual.
 TEST_F(GuardedUpdateFlow, AnEndlessManifestEndsWithAClearError) {
-    fs::create_directories(endpoint_->root() / "manifests");
-    write_file(endpoint_->root() / "manifests" / "latest.json.endless", "");
-    auto result = orvex_check_update(settings_);
-    ASSERT_FALSE(result.has_value());
-    EXPECT_EQ(result.error(), "update check failed: the answer from " + settings_.endpoints[0] +
-                                  " is larger than 1 MiB; stopped reading");
-    fs::remove(endpoint_->root() / "manifests" / "latest.json.endless");
+    settings_.limits.manifest_total_time = std::chrono::seconds{1};
+    const fs::path manifest = endpoint_->root() / "manifests" / "latest.json";
+    fs::create_directories(manifest.parent_path());
+    const struct {
+        std::string marker;
+        std::string error_start;
+    } cases[] = {
+        {".endless", "update check failed: the answer from " + settings_.endpoints[0] +
+                         " is larger than 1 MiB; stopped reading"},
+        {".drip", "update check failed: error sending request for url (" + settings_.endpoints[0] +
+                      "): Operation timed out after "},
+    };
+    for (const auto& c : cases) {
+        write_file(manifest.string() + c.marker, "");
+        auto result = orvex_check_update(settings_);
+        ASSERT_FALSE(result.has_value()) << c.marker;
+        EXPECT_TRUE(result.error().starts_with(c.error_start)) << result.error();
+        fs::remove(manifest.string() + c.marker);
+    }
     publish("2.7.9");
     EXPECT_EQ(orvex_check_update(settings_), R"({"kind":"no_update"})");
 }

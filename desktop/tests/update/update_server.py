@@ -3,7 +3,8 @@
 
 Serves the files of --root on 127.0.0.1 at a free port and prints the port on its first
 line. A file "<name>.status" next to "<name>" makes the server answer "<name>" with that
-status and no body; "<name>.endless" makes it stream a body that never ends; "<name>.stall"
+status and no body; "<name>.endless" makes it stream a body that never ends, "<name>.drip" one
+that never ends but comes a few bytes a second; "<name>.stall"
 makes it send the headers of a 1 MiB answer and then nothing until the client goes away. Every request is appended to --log as "GET <path> <accept> <user-agent>".
 Exits when its parent process goes away.
 """
@@ -33,6 +34,8 @@ def make_handler(root: pathlib.Path, log_path: pathlib.Path):
                 return self.answer(int(status_file.read_text().strip()), b"")
             if target.with_name(target.name + ".endless").is_file():
                 return self.endless()
+            if target.with_name(target.name + ".drip").is_file():
+                return self.endless(chunk_size=1, pause=0.2)
             if target.with_name(target.name + ".stall").is_file():
                 return self.stall()
             if not target.is_file():
@@ -47,15 +50,17 @@ def make_handler(root: pathlib.Path, log_path: pathlib.Path):
             if status != 204:
                 self.wfile.write(body)
 
-        def endless(self):
+        def endless(self, chunk_size=65536, pause=0.0):
             self.send_response(200)
             self.send_header("Connection", "close")
             self.end_headers()
-            chunk = b'{"version":"2.8.0","notes":"' + b"x" * 65536
+            chunk = b'{"version":"2.8.0","notes":"' + b"x" * chunk_size
             try:
                 while True:
                     self.wfile.write(chunk)
-                    chunk = b"x" * 65536
+                    self.wfile.flush()
+                    chunk = b"x" * chunk_size
+                    time.sleep(pause)
             except OSError:
                 self.close_connection = True
 
