@@ -186,6 +186,21 @@ class ShellTest(unittest.TestCase):
         self.assertIn("fake console on port", self.driver.page_text())
         self.assertIn("handed to the system's opener", install.log())
 
+    def test_a_backup_download_lands_where_the_user_chose(self):
+        install = self.start()
+        target = os.path.join(install.root, "saved", "my-backup.zip")
+        os.makedirs(os.path.dirname(target))
+        install.extra_env = {"ORVEX_TEST_SAVE_PATH": target}
+        self.driver = WebDriver(install)
+        self.driver.wait_text("fake console on port")
+        console = self.driver.current_url()
+        self.driver.evaluate("location.href = '/backup.zip'; return true;")
+        install.wait_log(f"orvex-backup.zip was saved to {target}")
+        with open(target, "rb") as f:
+            self.assertEqual(f.read(), b"PK\x03\x04fake backup")
+        self.assertEqual(os.listdir(os.path.dirname(target)), ["my-backup.zip"])
+        self.assertEqual(self.driver.current_url(), console)
+
     def test_with_the_stand_in_server_the_window_shows_the_console(self):
         server = os.path.join(BUILD_DIR, "bin", "binaries", "kestravane-orvex-native")
         self.assertTrue(os.path.exists(server), "build the stand-in server first")
