@@ -1,10 +1,12 @@
 #include "runtime/single_instance.h"
 
+#include <csignal>
 #include <cstring>
 #include <future>
 
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -25,8 +27,7 @@ std::string unique_key() {
 // A listener on the instance name that accepts nothing by itself: the test decides.
 struct RawHolder {
     int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    explicit RawHolder(const std::string& key) {
-        const std::string name = orvex::platform::instance_socket_name(key);
+    explicit RawHolder(const std::string& name) {
         sockaddr_un addr{};
         addr.sun_family = AF_UNIX;
         std::memcpy(addr.sun_path + 1, name.data(), name.size());
@@ -69,7 +70,7 @@ TEST(SingleInstance, ASecondLaunchReachesTheFirst) {
 
 TEST(SingleInstance, AHolderOfAnotherUserGetsNothing) {
     const std::string key = unique_key();
-    RawHolder holder(key);
+    RawHolder holder(orvex::platform::instance_socket_name(key));
     SingleInstance::Role role{};
     HandoverOptions foreign;
     foreign.expected_uid = ::getuid() + 1; // the holder is not who this launch trusts
@@ -82,9 +83,45 @@ TEST(SingleInstance, AHolderOfAnotherUserGetsNothing) {
     EXPECT_EQ(holder.accept_and_read(), ""); // connected, refused, closed: nothing was sent
 }
 
+TEST(SingleInstance, AHolderRunningAsAnotherUserGetsNothing) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to run the holder as another user";
+    // The name holds this user's uid: taken before the holder becomes another user.
+    const std::string key = unique_key();
+    const std::string name = orvex::platform::instance_socket_name(key);
+    int ready[2], got[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(got), 0);
+    const pid_t holder = ::fork();
+    if (holder == 0) { // as "nobody": listen, report what a client sends
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+        RawHolder raw(name);
+        (void)!::write(ready[1], "x", 1);
+        const std::string data = raw.accept_and_read();
+        (void)!::write(got[1], data.data(), data.size());
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    ::close(got[1]);
+    char c;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+
+    SingleInstance::Role role{};
+    auto claimed = SingleInstance::claim(key, {{"--secret-arg"}, "/home"}, role);
+    if (claimed) ::kill(holder, SIGKILL); // it would wait for a connection for ever
+    ASSERT_FALSE(claimed);
+    EXPECT_NE(claimed.error().find("held by another user (uid 65534)"), std::string::npos)
+        << claimed.error();
+    char buf[64];
+    EXPECT_EQ(::read(got[0], buf, sizeof buf), 0); // the holder received nothing
+    ::close(ready[0]);
+    ::close(got[0]);
+    ::waitpid(holder, nullptr, 0);
+}
+
 TEST(SingleInstance, AHolderThatNeverAnswersEndsTheSecondLaunch) {
     const std::string key = unique_key();
-    RawHolder holder(key); // never accepts: connect lands in the backlog, no acknowledgement
+    // Never accepts: the connection waits in the backlog and no acknowledgement comes.
+    RawHolder holder(orvex::platform::instance_socket_name(key));
     SingleInstance::Role role{};
     HandoverOptions quick;
     quick.timeout = 200ms;
