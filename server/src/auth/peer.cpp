@@ -186,13 +186,23 @@ std::expected<std::optional<uid_t>, std::string> ask_kernel(const std::vector<st
     return diag_answer_uid(std::span(buf.data(), static_cast<std::size_t>(got)), sequence);
 }
 
+enum class Probe { unknown, works, fails };
+
+// Out of descriptors or memory says nothing about sock_diag: ask again at the next connection.
+Probe undecided_or(Probe verdict) {
+    return errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM
+               ? Probe::unknown
+               : verdict;
+}
+
 // Whether sock_diag finds a socket this process has just connected, with our uid; a kernel
 // without the TCP diag module answers "no such socket" for everything, which must not read as
 // "another account" for every client.
-bool probe_diag() {
+Probe probe_diag() {
+    errno = 0;
     Fd listener(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
     Fd client(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    if (listener.fd < 0 || client.fd < 0) return false;
+    if (listener.fd < 0 || client.fd < 0) return Probe::unknown;
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -200,18 +210,26 @@ bool probe_diag() {
     auto* any = reinterpret_cast<sockaddr*>(&addr);
     if (::bind(listener.fd, any, len) != 0 || ::listen(listener.fd, 1) != 0 ||
         ::getsockname(listener.fd, any, &len) != 0 || ::connect(client.fd, any, len) != 0) {
-        return false;
+        return Probe::unknown;
     }
     const std::uint16_t server_port = ntohs(addr.sin_port);
     len = sizeof addr;
-    if (::getsockname(client.fd, any, &len) != 0) return false;
+    if (::getsockname(client.fd, any, &len) != 0) return Probe::unknown;
+    errno = 0;
     auto uid = peer_uid_by_diag({"127.0.0.1", server_port}, {"127.0.0.1", ntohs(addr.sin_port)});
-    return uid && *uid && **uid == ::geteuid();
+    if (!uid) return undecided_or(Probe::fails);
+    return *uid && **uid == ::geteuid() ? Probe::works : Probe::fails;
 }
 
+// Decided once per process, at the first connection that can decide it.
 bool diag_works() {
-    static const bool works = probe_diag();
-    return works;
+    static std::atomic<Probe> state{Probe::unknown};
+    auto now = state.load(std::memory_order_acquire);
+    if (now == Probe::unknown) {
+        now = probe_diag();
+        if (now != Probe::unknown) state.store(now, std::memory_order_release);
+    }
+    return now == Probe::works;
 }
 
 } // namespace
