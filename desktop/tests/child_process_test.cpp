@@ -5,6 +5,7 @@
 #include <fstream>
 #include <mutex>
 
+#include <poll.h>
 #include <sys/wait.h>
 
 #include <gtest/gtest.h>
@@ -40,6 +41,18 @@ TEST(ChildProcess, KillingAnEndedChildIsHarmless) {
     ASSERT_TRUE((*child)->wait_exit(10s));
     EXPECT_TRUE((*child)->kill());
     EXPECT_TRUE((*child)->kill());
+}
+
+TEST(ChildProcess, ItsPidfdTurnsReadableWhenItEnds) {
+    auto child = spawn_child({"/bin/sleep", {"30"}, "/"});
+    ASSERT_TRUE(child);
+    ASSERT_GE((*child)->pidfd(), 0); // every kernel this shell supports has pidfd_open
+    EXPECT_FALSE((*child)->ended());
+    ASSERT_TRUE((*child)->kill());
+    pollfd p{(*child)->pidfd(), POLLIN, 0};
+    EXPECT_EQ(::poll(&p, 1, 10000), 1); // the bound only keeps a fault from hanging
+    EXPECT_TRUE((*child)->ended());
+    EXPECT_TRUE((*child)->wait_exit(10s));
 }
 
 TEST(ChildProcess, StartFailuresCarryTheSystemsText) {
