@@ -211,7 +211,11 @@ TEST_F(PipelineSecrets, DraftsSavedInClearByAnEarlierVersionAreSealedAtStart) {
     {
         auto db = store::Db::open(server.data_dir() / "orvex.db");
         ASSERT_TRUE(db);
-        const json doc = {{"nodes", nodes_with_secrets()}, {"edges", json::array()}};
+        const json doc = {{"nodes", nodes_with_secrets()},
+                          {"edges", json::array()},
+                          {"name", "Drawn"},
+                          {"description", ""},
+                          {"loadedPipelineId", nullptr}};
         ASSERT_TRUE((*db)->exec("UPDATE pipeline_drafts SET doc = ?", {doc.dump()}));
     }
     ASSERT_EQ(stored_in_draft("__new__", 0, "authSecret"), "<not sealed>");
@@ -222,10 +226,11 @@ TEST_F(PipelineSecrets, DraftsSavedInClearByAnEarlierVersionAreSealedAtStart) {
     EXPECT_EQ(stored_in_draft("__new__", 1, "password"), kDbPassword);
     EXPECT_EQ(again.database_bytes().find(kHookSecret), std::string::npos);
     EXPECT_EQ(again.database_bytes().find(kDbPassword), std::string::npos);
-    const std::string token =
+    const auto signed_in =
         Client(again.port())
-            .post("/api/auth/login", {{"username", kAdminName}, {"password", kAdminPassword}})
-            .json()["accessToken"];
+            .post("/api/auth/login", {{"username", kAdminName}, {"password", kAdminPassword}});
+    ASSERT_EQ(signed_in.status, 200) << signed_in.body;
+    const std::string token = signed_in.json()["accessToken"];
     const auto read =
         Client(again.port(), token).get("/api/orvex/pipelines/draft?key=__new__").json();
     EXPECT_EQ(read["graph"]["nodes"][0]["config"]["authSecret"], "********") << read.dump();

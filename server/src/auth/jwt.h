@@ -11,7 +11,7 @@
 namespace orvex::auth {
 
 // Longer tokens are refused unread: ours are a few hundred bytes.
-inline constexpr std::size_t kMaxTokenBytes = 8 * 1024;
+inline constexpr std::size_t kMaxTokenBytes = 8192;
 
 std::string jwt_sign(const nlohmann::json& claims, std::string_view key);
 

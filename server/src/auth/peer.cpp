@@ -218,7 +218,7 @@ Probe probe_diag() {
     errno = 0;
     auto uid = peer_uid_by_diag({"127.0.0.1", server_port}, {"127.0.0.1", ntohs(addr.sin_port)});
     if (!uid) return undecided_or(Probe::fails);
-    return *uid && **uid == ::geteuid() ? Probe::works : Probe::fails;
+    return uid->value_or(::geteuid() + 1) == ::geteuid() ? Probe::works : Probe::fails;
 }
 
 // Decided once per process, at the first connection that can decide it.

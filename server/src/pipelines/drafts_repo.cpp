@@ -20,16 +20,17 @@ Result<std::optional<json>> DraftsRepo::stored(const std::string& user_id, const
 
 Result<std::optional<json>> DraftsRepo::get(const std::string& user_id, const std::string& key) {
     auto doc = stored(user_id, key);
-    if (doc && *doc && (**doc).contains("nodes"))
-        (**doc)["nodes"] = pipelines::mask_node_secrets((**doc)["nodes"]);
-    return doc;
+    if (!doc) return doc;
+    auto answer = doc->value_or(json());
+    if (answer.is_null()) return std::optional<json>{};
+    if (answer.contains("nodes")) answer["nodes"] = pipelines::mask_node_secrets(answer["nodes"]);
+    return std::optional<json>{std::move(answer)};
 }
 
 Result<json> DraftsRepo::stored_nodes(const std::string& user_id, const std::string& key) {
     auto doc = stored(user_id, key);
     if (!doc) return std::unexpected(doc.error());
-    if (!*doc) return json::array();
-    return (**doc).value("nodes", json::array());
+    return doc->value_or(json::object()).value("nodes", json::array());
 }
 
 Result<void> DraftsRepo::put(const std::string& user_id, const std::string& key, const json& doc) {

@@ -63,11 +63,13 @@ Response get_draft(const Files& f, const Request& req) {
     const auto& doc = **d;
     return Response::json(200, {{"exists", true},
                                 {"key", key},
-                                {"graph", {{"nodes", doc["nodes"]}, {"edges", doc["edges"]}}},
-                                {"name", doc["name"]},
-                                {"description", doc["description"]},
-                                {"loadedPipelineId", doc["loadedPipelineId"]},
-                                {"updatedAt", doc["updatedAt"]}});
+                                {"graph",
+                                 {{"nodes", doc.value("nodes", json::array())},
+                                  {"edges", doc.value("edges", json::array())}}},
+                                {"name", doc.value("name", "")},
+                                {"description", doc.value("description", "")},
+                                {"loadedPipelineId", doc.value("loadedPipelineId", json())},
+                                {"updatedAt", doc.value("updatedAt", "")}});
 }
 
 Response delete_draft(const Files& f, const Request& req) {
