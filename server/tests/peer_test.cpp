@@ -107,6 +107,17 @@ std::vector<std::uint8_t> error_record(std::uint32_t seq, int error) {
     return message(NLMSG_ERROR, seq, err);
 }
 
+// Another request's record of odd length whose padding would run past the last byte.
+std::vector<std::uint8_t> odd_tail() {
+    nlmsghdr head{};
+    head.nlmsg_len = sizeof head + 1;
+    head.nlmsg_type = SOCK_DIAG_BY_FAMILY;
+    head.nlmsg_seq = 4;
+    std::vector<std::uint8_t> out(sizeof head + 2);
+    std::memcpy(out.data(), &head, sizeof head);
+    return out;
+}
+
 std::vector<std::uint8_t> joined(std::vector<std::uint8_t> a, const std::vector<std::uint8_t>& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
@@ -132,6 +143,7 @@ TEST(SockDiagAnswer, GivesTheOwnerNoSocketOrAnError) {
          {record.begin(), record.end() - static_cast<std::ptrdiff_t>(sizeof(nlmsghdr))},
          false,
          std::nullopt},
+        {"an odd record whose padding passes the end", odd_tail(), false, std::nullopt},
         {"nothing", {}, false, std::nullopt},
         {"done and nothing else", message(NLMSG_DONE, 5, 0), false, std::nullopt},
     };

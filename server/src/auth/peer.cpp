@@ -129,7 +129,8 @@ std::optional<std::vector<std::uint8_t>> diag_request(const SocketEnd& self, con
 std::expected<std::optional<uid_t>, std::string>
 diag_answer_uid(std::span<const std::uint8_t> answer, std::uint32_t sequence) {
     std::size_t at = 0;
-    while (answer.size() - at >= sizeof(nlmsghdr)) {
+    // `at` may pass the end by a record's alignment padding, so compare sums, never a difference.
+    while (at <= answer.size() && answer.size() - at >= sizeof(nlmsghdr)) {
         nlmsghdr head{};
         std::memcpy(&head, answer.data() + at, sizeof head);
         if (head.nlmsg_len < sizeof head || head.nlmsg_len > answer.size() - at)
