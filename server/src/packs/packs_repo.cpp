@@ -44,10 +44,13 @@ Result<json> PacksRepo::state(const std::string& org_id) {
     return json{{"active", ids}, {"history", history}};
 }
 
+// The latest use gets a later time than every earlier one, even within one millisecond, so the
+// history's order is the order of use.
 Result<void> PacksRepo::activate(const std::string& org_id, const std::string& pack_id) {
     auto n = db_.exec("INSERT INTO workspace_packs (org_id, pack_id, is_active, position, used_ms) "
                       "VALUES (?1, ?2, 1, (SELECT COALESCE(MAX(position), 0) + 1 FROM "
-                      "workspace_packs WHERE org_id = ?1), ?3) "
+                      "workspace_packs WHERE org_id = ?1), MAX(?3, (SELECT COALESCE(MAX(used_ms), "
+                      "0) + 1 FROM workspace_packs WHERE org_id = ?1))) "
                       "ON CONFLICT(org_id, pack_id) DO UPDATE SET used_ms = excluded.used_ms, "
                       "position = CASE WHEN is_active = 1 THEN position ELSE excluded.position "
                       "END, is_active = 1",
