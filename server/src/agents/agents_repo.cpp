@@ -8,18 +8,21 @@ namespace {
 
 nlohmann::json to_json(const Row& r) {
     auto config = nlohmann::json::parse(r.str("config"), nullptr, false);
-    return {{"id", r.str("id")},
-            {"name", r.str("name")},
-            {"description", r.str("description")},
-            {"status", r.str("status")},
-            {"engineType", r.str("engine_type")},
-            {"inputTopic", r.str("input_topic")},
-            {"outputTopic", r.str("output_topic")},
-            {"createdAt", r.str("created_at")},
-            {"lastActive",
-             r.is_null("last_active") ? nlohmann::json() : nlohmann::json(r.str("last_active"))},
-            {"system", r.i64("system") != 0},
-            {"config", config.is_object() ? config : nlohmann::json::object()}};
+    nlohmann::json out = {{"id", r.str("id")},
+                          {"name", r.str("name")},
+                          {"description", r.str("description")},
+                          {"status", r.str("status")},
+                          {"engineType", r.str("engine_type")},
+                          {"inputTopic", r.str("input_topic")},
+                          {"outputTopic", r.str("output_topic")},
+                          {"createdAt", r.str("created_at")},
+                          {"lastActive", r.is_null("last_active")
+                                             ? nlohmann::json()
+                                             : nlohmann::json(r.str("last_active"))},
+                          {"system", r.i64("system") != 0},
+                          {"config", config.is_object() ? config : nlohmann::json::object()}};
+    if (!r.str("status_message").empty()) out["statusMessage"] = r.str("status_message");
+    return out;
 }
 
 } // namespace
@@ -71,11 +74,19 @@ Result<bool> AgentsRepo::remove(const std::string& id) {
     return *n > 0;
 }
 
-Result<bool> AgentsRepo::set_status(const std::string& id, const std::string& status) {
-    auto n =
-        db_.exec("UPDATE agents SET status = ? WHERE id = ? AND status != ?", {status, id, status});
+Result<bool> AgentsRepo::set_status(const std::string& id, const std::string& status,
+                                    const std::string& message) {
+    auto n = db_.exec("UPDATE agents SET status = ?, status_message = ? WHERE id = ? AND "
+                      "(status != ? OR status_message != ?)",
+                      {status, message, id, status, message});
     if (!n) return std::unexpected(n.error());
     return *n > 0;
+}
+
+Result<bool> AgentsRepo::name_taken(const std::string& name) {
+    auto rows = db_.query("SELECT 1 FROM agents WHERE name = ? LIMIT 1", {name});
+    if (!rows) return std::unexpected(rows.error());
+    return !rows->empty();
 }
 
 Result<std::int64_t> AgentsRepo::count_running() {

@@ -26,8 +26,11 @@ public:
     Result<nlohmann::json> create(const AgentInput& in, const std::string& org_id);
     Result<std::optional<nlohmann::json>> update(const std::string& id, const AgentInput& in);
     Result<bool> remove(const std::string& id);
-    // Whether the status changed (false for an unknown agent or one already in it).
-    Result<bool> set_status(const std::string& id, const std::string& status);
+    // Whether the status changed (false for an unknown agent or one already in it). The message
+    // says why an agent is in "error"; it is cleared by any other status.
+    Result<bool> set_status(const std::string& id, const std::string& status,
+                            const std::string& message = {});
+    Result<bool> name_taken(const std::string& name);
     Result<std::int64_t> count_running();
 
 private:

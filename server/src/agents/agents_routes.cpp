@@ -1,5 +1,6 @@
 #include "agents/agents_routes.h"
 
+#include "agents/agent_check.h"
 #include "http/answers.h"
 #include "util/json_body.h"
 
@@ -32,6 +33,7 @@ std::expected<store::AgentInput, std::string> read_input(const json& body) {
         if (!body["config"].is_object()) return std::unexpected("config must be an object");
         in.config = body["config"];
     }
+    if (auto ok = agents::check_agent(in); !ok) return std::unexpected(ok.error());
     return in;
 }
 

@@ -1,5 +1,7 @@
 // The one place that hands every route module the services it uses.
+#include "agents/agent_actions_routes.h"
 #include "agents/agents_routes.h"
+#include "agents/catalog_routes.h"
 #include "app/app.h"
 #include "approvals/approvals_routes.h"
 #include "auth/auth_routes.h"
@@ -28,6 +30,8 @@ void add_routes(App& app) {
     add_updates_routes(r, app.data_dir / "updates");
     add_settings_routes(r, app.settings, app.users, app.keys);
     add_agents_routes(r, app.agents, app.activity, app.dashboard);
+    add_agent_actions_routes(r, {app.agents, app.activity, app.dashboard, app.settings, app.keys});
+    add_agent_catalog_routes(r, *app.db, app.settings);
     add_approvals_routes(r, app.approvals);
     add_cluster_routes(r, app.agents, app.port);
 

@@ -1,0 +1,141 @@
+#include "agents/agent_actions_routes.h"
+
+#include "agents/agent_check.h"
+#include "agents/agent_yaml.h"
+#include "http/answers.h"
+#include "llm/provider_settings.h"
+#include "pipelines/pipeline_yaml.h"
+#include "util/json_body.h"
+
+namespace orvex {
+namespace {
+
+using http::Access;
+using http::Request;
+using http::Response;
+using nlohmann::json;
+using Deps = AgentActionsDeps;
+
+// Room for the JSON wrapping around a YAML text of the largest accepted size.
+constexpr std::size_t kImportEnvelopeBytes = 64 * 1024;
+
+store::AgentInput input_of(const json& agent) {
+    store::AgentInput in;
+    in.name = agent.value("name", "");
+    in.description = agent.value("description", "");
+    in.engine_type = agent.value("engineType", "rule-based");
+    in.input_topic = agent.value("inputTopic", "");
+    in.output_topic = agent.value("outputTopic", "");
+    in.config = agent.value("config", json::object());
+    return in;
+}
+
+// Stores a new agent after the checks every new agent passes; the answer the route gives.
+Response store_new(const Deps& d, const Request& req, const store::AgentInput& in,
+                   const std::string& note) {
+    if (auto ok = agents::check_agent(in); !ok) return Response::error(400, ok.error());
+    auto taken = d.agents.name_taken(in.name);
+    if (!taken) return http::storage_failure("Could not read agents", taken.error());
+    if (*taken) return Response::error(409, "An agent named \"" + in.name + "\" already exists");
+    auto agent = d.agents.create(in, req.user->org_id);
+    if (!agent) return http::storage_failure("Could not create the agent", agent.error());
+    (void)d.activity.add((*agent)["id"], in.name, note, "agent_created");
+    d.dashboard.publish_agents_changed();
+    return Response::json(201, *agent);
+}
+
+Response clone(const Deps& d, const Request& req) {
+    auto body = http::read_json_object(req);
+    if (!body) return body.error();
+    auto source = d.agents.get(req.params.at("id"));
+    if (!source) return http::storage_failure("Could not read the agent", source.error());
+    if (!*source) return Response::error(404, "Agent not found");
+    const auto name = trimmed(str_member(*body, "name"));
+    if (name.empty() || name.size() > 200)
+        return Response::error(400, "Agent name must be 1 to 200 characters");
+    auto in = input_of(**source);
+    in.name = name;
+    return store_new(d, req, in, "Agent cloned from " + (**source).value("name", ""));
+}
+
+// The YAML text: the `yaml` member of a JSON body, or the body itself when sent as YAML.
+std::expected<std::string, Response> import_text(const Request& req) {
+    if (req.body.size() > yaml::kMaxDocumentBytes + kImportEnvelopeBytes)
+        return std::unexpected(Response::error(413, "YAML document is larger than 1 MB"));
+    const auto type = req.header("content-type");
+    std::string text;
+    if (type.find("yaml") != std::string::npos) {
+        text = req.body;
+    } else {
+        auto body = http::read_json_object(req);
+        if (!body) return std::unexpected(body.error());
+        if (!body->contains("yaml") || !(*body)["yaml"].is_string())
+            return std::unexpected(Response::error(400, "yaml must be the agent document's text"));
+        text = (*body)["yaml"].get<std::string>();
+    }
+    if (text.size() > yaml::kMaxDocumentBytes)
+        return std::unexpected(Response::error(413, "YAML document is larger than 1 MB"));
+    return text;
+}
+
+Response import_yaml(const Deps& d, const Request& req) {
+    auto text = import_text(req);
+    if (!text) return text.error();
+    auto in = agents::read_agent_yaml(*text);
+    if (!in) return Response::error(400, in.error());
+    return store_new(d, req, *in, "Agent imported from YAML");
+}
+
+// Why an LLM agent cannot run now, or nothing when its provider answers.
+std::string llm_unavailable(const Deps& d, const json& agent) {
+    auto provider = llm::agent_provider(d.settings, d.keys, agent.value("config", json::object()));
+    if (!provider) return provider.error();
+    provider->endpoint.connect_timeout = std::chrono::seconds(2);
+    provider->endpoint.timeout = std::chrono::seconds(3);
+    if (auto reached = llm::probe(provider->endpoint); !reached) return reached.error();
+    return {};
+}
+
+Response change_status(const Deps& d, const Request& req, bool start) {
+    const auto& id = req.params.at("id");
+    auto agent = d.agents.get(id);
+    if (!agent) return http::storage_failure("Could not read the agent", agent.error());
+    if (!*agent) return Response::error(404, "Agent not found");
+    std::string status = start ? "running" : "stopped";
+    std::string message;
+    if (start && (**agent).value("engineType", "") == "llm") {
+        message = llm_unavailable(d, **agent);
+        if (!message.empty()) status = "error";
+    }
+    auto changed = d.agents.set_status(id, status, message);
+    if (!changed)
+        return http::storage_failure("Could not store the agent's status", changed.error());
+    const auto name = (**agent).value("name", "");
+    if (*changed) {
+        const auto note = status == "running"   ? "Agent started"
+                          : status == "stopped" ? "Agent stopped"
+                                                : "Agent could not start: " + message;
+        (void)d.activity.add(id, name, note, "agent_" + status);
+        d.dashboard.publish_agents_changed();
+    }
+    auto now = d.agents.get(id);
+    if (!now || !*now) return http::storage_failure("Could not read the agent");
+    auto answer = **now;
+    if (!message.empty()) answer["message"] = message;
+    return Response::json(200, answer);
+}
+
+} // namespace
+
+void add_agent_actions_routes(http::Router& r, const AgentActionsDeps& deps) {
+    const std::string base = "/api/orvex/agents";
+    const Deps& d = deps;
+    r.add("POST", base + "/import", Access::User, [d](Request& q) { return import_yaml(d, q); });
+    r.add("POST", base + "/{id}/clone", Access::User, [d](Request& q) { return clone(d, q); });
+    r.add("POST", base + "/{id}/start", Access::User,
+          [d](Request& q) { return change_status(d, q, true); });
+    r.add("POST", base + "/{id}/stop", Access::User,
+          [d](Request& q) { return change_status(d, q, false); });
+}
+
+} // namespace orvex
