@@ -11,7 +11,7 @@ packages=(
   # shell
   libwebkit2gtk-4.1-dev libsoup-3.0-dev libgtk-3-dev libayatana-appindicator3-dev
   libboost1.81-dev libsodium-dev libbrotli-dev nlohmann-json3-dev libspdlog-dev libfmt-dev
-  libcurl4-openssl-dev libsqlite3-dev libarchive-dev libyaml-cpp-dev libhowardhinnant-date-dev
+  libcurl4-openssl-dev libsqlite3-dev libarchive-dev libyaml-cpp-dev libhowardhinnant-date-dev libre2-dev
   # tests
   libgtest-dev libgmock-dev libbenchmark-dev
   dpkg-dev xvfb xauth webkit2gtk-driver dbus-x11 dbus xdotool imagemagick minisign openssl ca-certificates
