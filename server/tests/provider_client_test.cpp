@@ -80,13 +80,13 @@ TEST(ProviderClient, EveryProviderFailureIsAnErrorNamingItsCause) {
     for (const auto& c : cases) {
         FakeHttp fake([&](const FakeRequest&) { return c.answer; });
         auto ep = endpoint(fake);
-        ep.timeout = 400ms;
-        const auto started = std::chrono::steady_clock::now();
+        // Short only where the time-out is the case: an 8 MiB answer may take longer on a busy
+        // machine, and must then fail for its size, not its time.
+        ep.timeout = c.answer.hang ? 400ms : 30s;
         auto answer = llm::chat_completion(ep, {{"model", "m"}, {"messages", json::array()}});
         ASSERT_FALSE(answer) << c.name << " answered " << *answer;
         EXPECT_NE(answer.error().find(c.error_part), std::string::npos)
             << c.name << ": " << answer.error();
-        EXPECT_LT(std::chrono::steady_clock::now() - started, 3s) << c.name;
     }
 }
 
