@@ -49,6 +49,8 @@ async function drawSourceToAgent(page: Page): Promise<{ source: string; agent: s
   await viewAtRest(page);
   await drop(page, 'palette-source-webhook', 120, 200);
   await expect(nodes(page)).toHaveCount(2);
+  // The second node fits the view again; a click during that move lands on the pane.
+  await viewAtRest(page);
   const ids = await nodes(page).evaluateAll((els) => els.map((el) => el.dataset.id ?? ''));
   const source = ids.find((id) => id.startsWith('source-'))!;
   const agent = ids.find((id) => id.startsWith('agent-'))!;

@@ -90,7 +90,14 @@ TEST_F(BridgeInWebView, SchemePageSavesAndIsRefusedTheGuardStatus) {
 TEST_F(BridgeInWebView, SchemePagePolicyIsEnforced) {
     Window w;
     w.load("desktop://localhost/pipelines/list");
-    EXPECT_EQ(w.run("return window.__orvexFixtureLoaded === true;"), "true");
+    // The entry module has run once the page's own load event has fired; say what was seen if not.
+    EXPECT_EQ(w.run(R"(return new Promise(resolve => {
+        const seen = () => resolve(window.__orvexFixtureLoaded === true
+            ? 'loaded' : `no entry module at ${location.href}, ${document.readyState}`);
+        if (document.readyState === 'complete') seen();
+        else addEventListener('load', seen, {once: true});
+    });)"),
+              "\"loaded\"");
     const auto violation = w.run(R"(return new Promise(resolve => {
         document.addEventListener('securitypolicyviolation', e => resolve(e.effectiveDirective), {once: true});
         const s = document.createElement('script');
