@@ -29,9 +29,16 @@ describe('live event dispatch', () => {
   });
 
   it('replaces the agent list with normalised records', () => {
-    dispatchLiveEvent({ type: 'agents', data: [{ id: 5, name: 'Sorter' }, { name: 'no id' }] });
+    dispatchLiveEvent({
+      type: 'agents',
+      data: [
+        { id: '5', name: 'Sorter', status: 'PAUSED' },
+        { name: 'no id' },
+        { id: 6, name: 'n' },
+      ],
+    });
     expect(client.getQueryData(agentKeys.list())).toMatchObject([
-      { id: '5', name: 'Sorter', status: 'stopped', config: {} },
+      { id: '5', name: 'Sorter', status: 'error', config: {} },
     ]);
   });
 

@@ -1,5 +1,5 @@
-import { apiGet, apiPost, apiPut } from '../../../lib/http/client';
-import { normalizeAgents, type Agent } from '../model/agentRecord';
+import { apiDelete, apiGet, apiPost, apiPut } from '../../../lib/http/client';
+import { normalizeAgent, normalizeAgents, type Agent } from '../model/agentRecord';
 import type { AgentStats } from '../store/useAgentStore';
 
 // The agent runtime's endpoints: the agents, their graph, their events and counters.
@@ -27,6 +27,10 @@ const enc = encodeURIComponent;
 export const agentPaths = {
   list: (): string => '/orvex/agents',
   one: (id: string): string => `/orvex/agents/${enc(id)}`,
+  clone: (id: string): string => `/orvex/agents/${enc(id)}/clone`,
+  start: (id: string): string => `/orvex/agents/${enc(id)}/start`,
+  stop: (id: string): string => `/orvex/agents/${enc(id)}/stop`,
+  import: (): string => '/orvex/agents/import',
   stats: (): string => '/orvex/stats',
   events: (limit?: number): string =>
     limit === undefined ? '/orvex/events' : `/orvex/events?limit=${limit}`,
@@ -112,4 +116,37 @@ export function createAgent(body: unknown): Promise<{ id?: unknown } | null> {
 
 export function updateAgent(id: string, body: unknown): Promise<unknown> {
   return apiPut(agentPaths.one(id), body);
+}
+
+export const MALFORMED_AGENT = 'Server returned a malformed agent payload';
+
+/** An answer that must be one agent (create, clone, import); anything else is an error. */
+export function readAgentAnswer(answer: unknown): Agent {
+  const agent = normalizeAgent(answer);
+  if (!agent) throw new Error(MALFORMED_AGENT);
+  return agent;
+}
+
+export async function postAgent(body: unknown): Promise<Agent> {
+  return readAgentAnswer(await createAgent(body));
+}
+
+export function deleteAgent(id: string): Promise<unknown> {
+  return apiDelete(agentPaths.one(id));
+}
+
+export async function cloneAgent(id: string, name: string): Promise<Agent> {
+  return readAgentAnswer(await apiPost(agentPaths.clone(id), { name: name.trim() }));
+}
+
+export async function importAgent(yaml: string): Promise<Agent> {
+  return readAgentAnswer(await apiPost(agentPaths.import(), { yaml }));
+}
+
+export function startAgent(id: string): Promise<{ status?: unknown } | null> {
+  return apiPost<{ status?: unknown } | null>(agentPaths.start(id));
+}
+
+export function stopAgent(id: string): Promise<{ status?: unknown } | null> {
+  return apiPost<{ status?: unknown } | null>(agentPaths.stop(id));
 }
