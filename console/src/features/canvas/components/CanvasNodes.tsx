@@ -2,7 +2,7 @@ import { Handle, Position, type NodeProps } from '@xyflow/react';
 import type { ReactElement } from 'react';
 import { useTranslation } from 'react-i18next';
 import type { TFunction } from 'i18next';
-import { engineDescriptor } from '../model/engineTypes';
+import { engineDescriptor } from '../../agents/model/engineTypes';
 import { cutText, formatNodeRate } from '../model/rates';
 import type { CanvasNodeData } from '../model/types';
 import { ConnectorIcon } from './ConnectorIcon';

@@ -2,7 +2,7 @@ import type { ReactElement } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useNavigate } from 'react-router';
 import { X } from 'lucide-react';
-import { engineDescriptor } from '../model/engineTypes';
+import { engineDescriptor } from '../../agents/model/engineTypes';
 import type { Agent } from '../../agents/model/agentRecord';
 import { showToast } from '../../../shared/toast/useToastStore';
 import { useCanvasStore } from './useCanvasStore';

@@ -9,7 +9,7 @@ import {
   type PaletteItem,
 } from '../model/paletteItems';
 import type { Agent } from '../../agents/model/agentRecord';
-import { engineDescriptor } from '../model/engineTypes';
+import { engineDescriptor } from '../../agents/model/engineTypes';
 import { ConnectorIcon } from './ConnectorIcon';
 import { PaletteItemRow, PaletteList } from './PaletteItemRow';
 import { PluginPalette } from './PluginPalette';

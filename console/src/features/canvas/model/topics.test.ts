@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { defaultEdgeTopic, slug, topicDisplayName } from './topics';
 import { inferConnectorKind } from './inferConnectorKind';
-import { engineDescriptor, normalizeEngine } from './engineTypes';
+import { engineDescriptor, normalizeEngine } from '../../agents/model/engineTypes';
 
 describe('defaultEdgeTopic', () => {
   it.each([
