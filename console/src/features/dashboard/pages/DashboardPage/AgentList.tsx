@@ -2,7 +2,7 @@ import type { ReactElement } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Link } from 'react-router';
 import { Bot, Plus } from 'lucide-react';
-import { AgentStatusBadge } from '../../components/AgentStatusBadge';
+import { AgentStatusBadge } from '../../../agents/components/AgentStatusBadge';
 import type { Agent } from '../../../agents/model/agentRecord';
 
 export const AGENTS_SHOWN = 5;
