@@ -3,7 +3,6 @@
 #include "agents/agent_check.h"
 #include "agents/agent_yaml.h"
 #include "http/answers.h"
-#include "llm/provider_settings.h"
 #include "pipelines/pipeline_yaml.h"
 #include "util/json_body.h"
 
@@ -86,42 +85,13 @@ Response import_yaml(const Deps& d, const Request& req) {
     return store_new(d, req, *in, "Agent imported from YAML");
 }
 
-// Why an LLM agent cannot run now, or nothing when its provider answers.
-std::string llm_unavailable(const Deps& d, const json& agent) {
-    auto provider = llm::agent_provider(d.settings, d.keys, agent.value("config", json::object()));
-    if (!provider) return provider.error();
-    provider->endpoint.connect_timeout = std::chrono::seconds(2);
-    provider->endpoint.timeout = std::chrono::seconds(3);
-    if (auto reached = llm::probe(provider->endpoint); !reached) return reached.error();
-    return {};
-}
-
 Response change_status(const Deps& d, const Request& req, bool start) {
     const auto& id = req.params.at("id");
-    auto agent = d.agents.get(id);
-    if (!agent) return http::storage_failure("Could not read the agent", agent.error());
-    if (!*agent) return Response::error(404, "Agent not found");
-    std::string status = start ? "running" : "stopped";
-    std::string message;
-    if (start && (**agent).value("engineType", "") == "llm") {
-        message = llm_unavailable(d, **agent);
-        if (!message.empty()) status = "error";
-    }
-    auto changed = d.agents.set_status(id, status, message);
-    if (!changed)
-        return http::storage_failure("Could not store the agent's status", changed.error());
-    const auto name = (**agent).value("name", "");
-    if (*changed) {
-        const auto note = status == "running"   ? "Agent started"
-                          : status == "stopped" ? "Agent stopped"
-                                                : "Agent could not start: " + message;
-        (void)d.activity.add(id, name, note, "agent_" + status);
-        d.dashboard.publish_agents_changed();
-    }
-    auto now = d.agents.get(id);
-    if (!now || !*now) return http::storage_failure("Could not read the agent");
+    auto now = start ? d.runtime.start(id) : d.runtime.stop(id);
+    if (!now) return http::storage_failure("Could not change the agent's status", now.error());
+    if (!*now) return Response::error(404, "Agent not found");
     auto answer = **now;
-    if (!message.empty()) answer["message"] = message;
+    if (answer.contains("statusMessage")) answer["message"] = answer["statusMessage"];
     return Response::json(200, answer);
 }
 

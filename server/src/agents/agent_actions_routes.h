@@ -1,10 +1,9 @@
 #pragma once
-// Agent actions beside the record itself: clone, YAML import, start and stop. Every status
-// change is stored and pushed to live clients.
+// Agent actions beside the record itself: clone, YAML import, start and stop. Start and stop
+// hand the agent to the runtime, which stores the status and pushes it to live clients.
 #include "agents/agents_repo.h"
-#include "auth/keys.h"
+#include "agents/runtime/runtime.h"
 #include "http/router.h"
-#include "settings/settings_repo.h"
 #include "system/activity_repo.h"
 #include "system/dashboard.h"
 
@@ -14,8 +13,7 @@ struct AgentActionsDeps {
     store::AgentsRepo& agents;
     store::ActivityRepo& activity;
     system::Dashboard& dashboard;
-    store::SettingsRepo& settings;
-    const auth::Keys& keys;
+    agents::AgentRuntime& runtime;
 };
 
 void add_agent_actions_routes(http::Router& router, const AgentActionsDeps& deps);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "agents/agents_repo.h"
+#include "agents/runtime/runtime.h"
 #include "approvals/approvals_repo.h"
 #include "auth/keys.h"
 #include "auth/sessions.h"
@@ -76,6 +77,8 @@ public:
     chat::ChatService chat;
     http::Router router;
     http::StaticFiles statics;
+    // Running agents; the listener runs its loop on its I/O context. Last, so it goes first.
+    std::unique_ptr<agents::AgentRuntime> agent_runtime;
 
 private:
     App(const cli::Options& opts, std::unique_ptr<store::Db> database, auth::Keys k,

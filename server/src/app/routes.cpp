@@ -30,7 +30,10 @@ void add_routes(App& app) {
     add_updates_routes(r, app.data_dir / "updates");
     add_settings_routes(r, app.settings, app.users, app.keys);
     add_agents_routes(r, app.agents, app.activity, app.dashboard);
-    add_agent_actions_routes(r, {app.agents, app.activity, app.dashboard, app.settings, app.keys});
+    app.agent_runtime = std::make_unique<agents::AgentRuntime>(
+        agents::RuntimeDeps{*app.db, app.agents, app.activity, app.dashboard, app.settings,
+                            app.keys, app.publisher, app.bus});
+    add_agent_actions_routes(r, {app.agents, app.activity, app.dashboard, *app.agent_runtime});
     add_agent_catalog_routes(r, *app.db, app.settings);
     add_approvals_routes(r, app.approvals);
     add_cluster_routes(r, app.agents, app.port);

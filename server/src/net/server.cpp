@@ -2,6 +2,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include "agents/runtime/runtime_loop.h"
 #include "net/beast.h"
 #include "schedules/firing_loop.h"
 
@@ -89,6 +90,7 @@ run_server(App& app, const std::function<void(std::uint16_t)>& on_listening) {
     app.port = acceptor.local_endpoint().port();
     asio::co_spawn(io, accept_loop(acceptor, ctx), asio::detached);
     if (app.firing) schedules::spawn_firing_loop(io, *app.firing);
+    if (app.agent_runtime) agents::spawn_agent_loop(io, *app.agent_runtime);
     on_listening(app.port);
     io.run();
     workers.join();
