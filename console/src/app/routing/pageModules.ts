@@ -97,6 +97,7 @@ export const pageModules: Partial<Record<PageName, PageComponent>> = {
   McpPluginsPage: lazyPage(
     () => import('../../features/plugins/pages/McpPluginsPage/McpPluginsPage'),
   ),
+  AgentsPage: lazyPage(() => import('../../features/agents/pages/AgentsPage/AgentsPage')),
   WorkspacePacksPage: lazyPage(
     () => import('../../features/plugins/pages/WorkspacePacksPage/WorkspacePacksPage'),
   ),
