@@ -9,7 +9,8 @@ import { createTypeScriptImportResolver } from 'eslint-import-resolver-typescrip
 // Boundaries. A feature imports another feature only where `featureImports` names it; shared
 // code (lib, shared, desktop, i18n) imports no feature and no app code.
 const featureImports = {
-  agents: [],
+  // The agent wizard picks MCP tools with the plugins' tool picker.
+  agents: ['plugins'],
   auth: [],
   // The plugin palette reads the installed plugins and packs and searches them like the plugin pages.
   canvas: ['agents', 'pipelines', 'plugins', 'schedules'],
