@@ -18,6 +18,7 @@ import { nodeKind, type CanvasNode } from '../model/types';
 import type { Agent } from '../../agents/model/agentRecord';
 import { nodeTypes } from './CanvasNodes';
 import { edgeTypes } from './FlowEdge';
+import { DeployAgentWizard } from './DeployAgentWizard';
 import { useCanvasDrop } from './useCanvasDrop';
 import { useCanvasStore } from './useCanvasStore';
 import { useFitView } from './useFitView';
@@ -161,6 +162,7 @@ export function CanvasBoard({ agents, onConnect, emptyState }: Props): ReactElem
       <div role="status" className="sr-only" data-testid="canvas-announcement">
         {nodeKeys.announcement}
       </div>
+      <DeployAgentWizard agents={agents} />
       {nodes.length === 0 && !dragging ? emptyState : null}
       {dragging ? (
         <div className="pointer-events-none absolute inset-4 flex flex-col items-center justify-center rounded-xl border-2 border-dashed border-indigo-400 bg-indigo-950/30 text-indigo-200">

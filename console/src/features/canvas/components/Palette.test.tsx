@@ -10,9 +10,24 @@ import { node } from '../model/testGraph';
 import { server } from '../../../testing/server';
 import { inOneHour, signIn } from '../../../testing/session';
 import { Palette } from './Palette';
+import { useAgentDeploy } from './useAgentDeploy';
 import { useCanvasStore } from './useCanvasStore';
 
 const store = () => useCanvasStore.getState();
+
+const userAgent: Agent = {
+  id: 'ag-7',
+  name: 'Fraud Check',
+  description: '',
+  status: 'stopped',
+  engineType: 'rule-based',
+  inputTopic: '',
+  outputTopic: '',
+  createdAt: '',
+  lastActive: null,
+  system: false,
+  config: {},
+};
 
 function showPalette(
   agents: Agent[] = [],
@@ -38,6 +53,7 @@ function showPalette(
 beforeEach(() => {
   signIn(inOneHour());
   store().clearAll();
+  useAgentDeploy.getState().close();
 });
 
 describe('palette without a mouse', () => {
@@ -61,8 +77,8 @@ describe('palette without a mouse', () => {
   });
 
   it('stacks entries added one after another, and adds Space the same as Enter', async () => {
-    const user = showPalette();
-    screen.getByRole('button', { name: 'Add LLM Agent' }).focus();
+    const user = showPalette([userAgent]);
+    screen.getByRole('button', { name: 'Add Fraud Check' }).focus();
     await user.keyboard('{Enter}');
     screen.getByRole('button', { name: 'Add Dashboard' }).focus();
     await user.keyboard(' ');
@@ -73,6 +89,14 @@ describe('palette without a mouse', () => {
     // The same wiring a drop makes: the output is fed by the agent as a suggestion.
     expect(store().edges.map((e) => [e.source, e.target])).toEqual([[agent!.id, sink!.id]]);
     expect(store().history.past).toHaveLength(2);
+  });
+
+  it('asks the deploy wizard for a new palette agent instead of drawing a node', async () => {
+    const user = showPalette();
+    screen.getByRole('button', { name: 'Add LLM Agent' }).focus();
+    await user.keyboard('{Enter}');
+    expect(store().nodes).toEqual([]);
+    expect(useAgentDeploy.getState().pending).toMatchObject({ engine: 'llm', ontoId: null });
   });
 
   it('selects an agent of the user that is already on the canvas instead of adding it twice', async () => {

@@ -1,5 +1,6 @@
 import { beforeEach, describe, expect, it } from 'vitest';
 import { node } from '../model/testGraph';
+import { useAgentDeploy } from './useAgentDeploy';
 import { applyDrop } from './useCanvasDrop';
 import { useCanvasStore } from './useCanvasStore';
 
@@ -100,4 +101,23 @@ describe('palette drops', () => {
     expect(added.data.agentConfig).toEqual({ inputTopic: 'orvex.orders.to.check' });
     expect(store().edges.map((e) => [e.source, e.target])).toEqual([['s', 'ag-1']]);
   });
+
+  it.each([
+    ['on empty canvas', { x: 600, y: 600 }, null],
+    ['onto a node', { x: 10, y: 10 }, 's'],
+  ])(
+    'opens the deploy wizard for a palette agent dropped %s and draws nothing yet',
+    (_, point, onto) => {
+      store().commit({
+        nodes: [{ ...node('s', 'source', 'Orders'), position: { x: 0, y: 0 } }],
+        edges: [],
+      });
+      expect(
+        applyDrop({ type: 'agent', subType: 'mcp', label: 'MCP Agent' }, point, []),
+      ).toBeNull();
+      expect(useAgentDeploy.getState().pending).toEqual({ engine: 'mcp', point, ontoId: onto });
+      expect(store().nodes.map((n) => n.id)).toEqual(['s']);
+      useAgentDeploy.getState().close();
+    },
+  );
 });

@@ -1,5 +1,12 @@
 import { describe, expect, it } from 'vitest';
-import { addDroppedNode, defaultPosition, freeSpot, nodeAtPoint } from './dropNode';
+import type { Agent } from '../../agents/model/agentRecord';
+import {
+  addDroppedNode,
+  defaultPosition,
+  dropCreatedAgent,
+  freeSpot,
+  nodeAtPoint,
+} from './dropNode';
 import { edge, node } from './testGraph';
 
 describe('nodeAtPoint', () => {
@@ -98,5 +105,85 @@ describe('freeSpot', () => {
     ],
   ])('with %s', (_what, nodes, spot) => {
     expect(freeSpot({ x: 500, y: 300 }, nodes)).toEqual(spot);
+  });
+});
+
+describe('dropCreatedAgent', () => {
+  const created: Agent = {
+    id: 'ag-42',
+    name: 'Big Orders',
+    description: 'flags big ones',
+    status: 'running',
+    engineType: 'rule-based',
+    inputTopic: 'orders',
+    outputTopic: 'orders-output',
+    createdAt: '',
+    lastActive: null,
+    system: false,
+    config: {},
+  };
+  const source = node('s', 'source', 'Orders', { connectorConfig: { outputTopic: 'orders' } });
+  const sink = node('k', 'sink', 'Kafka Producer', {}, { x: 900, y: 0 });
+
+  it('becomes a node with the agent id, its topics and engine at the drop point', () => {
+    const graph = dropCreatedAgent({ nodes: [], edges: [] }, created, { x: 400, y: 220 }, null, []);
+    expect(graph?.nodes).toEqual([
+      {
+        id: 'ag-42',
+        type: 'agent',
+        position: { x: 400, y: 220 },
+        data: {
+          label: 'Big Orders',
+          subLabel: 'rule-based',
+          engine: 'rule-based',
+          status: 'running',
+          description: 'flags big ones',
+          agentConfig: { inputTopic: 'orders', outputTopic: 'orders-output' },
+        },
+      },
+    ]);
+  });
+
+  it('without a point takes the default place for agents, and a sink agent has no output topic', () => {
+    const sinkAgent = { ...created, outputTopic: '', engineType: 'stream' };
+    const graph = dropCreatedAgent(
+      { nodes: [node('a', 'agent')], edges: [] },
+      sinkAgent,
+      null,
+      null,
+      [],
+    );
+    const added = graph?.nodes.find((n) => n.id === 'ag-42');
+    expect(added?.position).toEqual({ x: 350, y: 170 });
+    expect(added?.data).toMatchObject({
+      engine: 'streaming',
+      agentConfig: { inputTopic: 'orders' },
+    });
+  });
+
+  it.each([
+    ['dropped onto a source: an edge from it', 's', [['s', 'ag-42', 'edge-s-ag-42-5']]],
+    // A sink may not feed an agent, so nothing joins them (and no suggestion either).
+    ['dropped onto a sink: no edge', 'k', []],
+    [
+      'on empty canvas: a suggestion from the free source',
+      null,
+      [['s', 'ag-42', 'suggestion-s-ag-42']],
+    ],
+  ] as const)('%s', (_, onto, edges) => {
+    const graph = dropCreatedAgent(
+      { nodes: [source, sink], edges: [] },
+      created,
+      { x: 10, y: 10 },
+      onto,
+      [],
+      5,
+    );
+    expect(graph?.edges.map((e) => [e.source, e.target, e.id])).toEqual(edges);
+  });
+
+  it('answers null when the agent is already drawn', () => {
+    const graph = { nodes: [node('ag-42', 'agent', 'Big Orders')], edges: [] };
+    expect(dropCreatedAgent(graph, created, { x: 0, y: 0 }, null, [])).toBeNull();
   });
 });

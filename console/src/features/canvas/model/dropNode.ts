@@ -159,3 +159,43 @@ export function dropPayload(
       : addDroppedNode(graph, node, onto, agents, { now });
   return { graph: next, nodeId: node.id };
 }
+
+/** A palette agent item (not an existing agent, not a plugin): it is created through the wizard. */
+export function isNewAgentItem(payload: DragPayload): boolean {
+  return payload.type === 'agent' && !payload.existingAgentId;
+}
+
+/**
+ * The node of an agent the deploy wizard just created, at the drop point (or the default place
+ * for agents), with its topics in the node configuration, wired like a palette drop: from the
+ * node it was dropped onto, else the automatic partner. Null when the agent is already drawn.
+ */
+export function dropCreatedAgent(
+  graph: CanvasGraph,
+  agent: Agent,
+  point: { x: number; y: number } | null,
+  ontoId: string | null,
+  agents: readonly Agent[],
+  now: number = Date.now(),
+): CanvasGraph | null {
+  if (graph.nodes.some((n) => n.id === agent.id)) return null;
+  const agentConfig: Record<string, unknown> = {};
+  if (agent.inputTopic) agentConfig.inputTopic = agent.inputTopic;
+  if (agent.outputTopic) agentConfig.outputTopic = agent.outputTopic;
+  const engine = agent.engineType === 'stream' ? 'streaming' : agent.engineType;
+  const node: CanvasNode = {
+    id: agent.id,
+    type: 'agent',
+    position: point ?? defaultPosition('agent', graph.nodes),
+    data: {
+      label: agent.name,
+      subLabel: engine || 'Agent',
+      engine,
+      status: agent.status || 'stopped',
+      description: agent.description,
+      ...(Object.keys(agentConfig).length > 0 ? { agentConfig } : {}),
+    },
+  };
+  const onto = ontoId === null ? undefined : graph.nodes.find((n) => n.id === ontoId);
+  return addDroppedNode(graph, node, onto, agents, { now });
+}
