@@ -7,11 +7,20 @@ export const MAX_YAML_BYTES = 1024 * 1024;
 export type YamlFileResult =
   { ok: true; text: string } | { ok: false; reason: 'too-large' | 'unreadable' };
 
+function readText(file: Blob): Promise<string> {
+  return new Promise((resolve, reject) => {
+    const reader = new FileReader();
+    reader.onload = () => resolve(typeof reader.result === 'string' ? reader.result : '');
+    reader.onerror = () => reject(reader.error ?? new Error('unreadable'));
+    reader.readAsText(file);
+  });
+}
+
 /** A picked .yaml/.yml file's text; the size is checked before the file is read. */
 export async function readYamlFile(file: Blob): Promise<YamlFileResult> {
   if (file.size > MAX_YAML_BYTES) return { ok: false, reason: 'too-large' };
   try {
-    return { ok: true, text: await file.text() };
+    return { ok: true, text: await readText(file) };
   } catch {
     return { ok: false, reason: 'unreadable' };
   }
