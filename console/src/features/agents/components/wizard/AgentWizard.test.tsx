@@ -11,9 +11,9 @@ import { DRAFT_KEY, defaultWizardState } from '../../model/wizardDraft';
 import { AgentWizard } from './AgentWizard';
 
 interface Reads {
-  settings?: unknown;
-  topics?: unknown;
-  models?: unknown;
+  settings?: Record<string, unknown>;
+  topics?: Record<string, unknown>;
+  models?: Record<string, unknown>;
 }
 
 function serve({ settings = { general: {} }, topics = { topics: [] }, models = {} }: Reads = {}) {
