@@ -1,7 +1,7 @@
 import type { ReactElement } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Link } from 'react-router';
-import { Copy, Loader2, MessageSquare, Pencil, Play, Square, Trash2 } from 'lucide-react';
+import { Copy, Loader2, MessageSquare, Pause, Pencil, Play, Trash2 } from 'lucide-react';
 import type { Agent } from '../model/agentRecord';
 import { AgentStatusBadge } from './AgentStatusBadge';
 import { EngineLabel } from './EngineLabel';
@@ -27,7 +27,7 @@ const iconButton =
 function Topic({ name }: { name: string }): ReactElement {
   const { t } = useTranslation();
   return name === '' ? (
-    <span className="text-slate-500">{t('agents.row.none', 'N/A')}</span>
+    <span className="text-slate-400">{t('agents.row.none', 'N/A')}</span>
   ) : (
     <span className="font-mono text-xs">{name}</span>
   );
@@ -36,7 +36,7 @@ function Topic({ name }: { name: string }): ReactElement {
 function StartStop({ agent, busy, onStartStop }: Pick<Props, 'agent' | 'busy' | 'onStartStop'>) {
   const { t } = useTranslation();
   const running = agent.status === 'running';
-  const Icon = busy ? Loader2 : running ? Square : Play;
+  const Icon = busy ? Loader2 : running ? Pause : Play;
   return (
     <button type="button" disabled={busy} onClick={() => onStartStop(agent)} className={iconButton}>
       <Icon aria-hidden="true" className={`h-3.5 w-3.5 ${busy ? 'animate-spin' : ''}`} />

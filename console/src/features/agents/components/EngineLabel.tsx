@@ -1,14 +1,14 @@
 import type { ReactElement } from 'react';
 import { useTranslation } from 'react-i18next';
-import { AlertTriangle, Brain, GitBranch, Plug, Waves, type LucideIcon } from 'lucide-react';
+import { Activity, CircleHelp, Network, Plug, Sparkles, type LucideIcon } from 'lucide-react';
 import { engineDescriptor, type EngineType } from '../model/engineTypes';
 import { agentEngine } from '../model/agentListView';
 
 const icons: Record<EngineType, LucideIcon> = {
-  'rule-based': GitBranch,
-  llm: Brain,
+  'rule-based': Network,
+  llm: Sparkles,
   mcp: Plug,
-  streaming: Waves,
+  streaming: Activity,
 };
 
 // Whole class names, so that the style build keeps them.
@@ -25,7 +25,7 @@ export function EngineLabel({ engineType }: { engineType: string }): ReactElemen
   const { t } = useTranslation();
   const engine = agentEngine({ engineType });
   const descriptor = engineDescriptor(engine);
-  const Icon = engine ? icons[engine] : AlertTriangle;
+  const Icon = engine ? icons[engine] : CircleHelp;
   return (
     <span
       className={`inline-flex items-center gap-1.5 text-sm ${colours[descriptor.colour] ?? ''}`}

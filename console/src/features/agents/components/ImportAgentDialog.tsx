@@ -1,6 +1,6 @@
 import { useState, type ChangeEvent, type ReactElement } from 'react';
 import { useTranslation } from 'react-i18next';
-import { Upload } from 'lucide-react';
+import { Download } from 'lucide-react';
 import { Modal } from '../../../shared/ui/Modal';
 import { useImportAgent } from '../api/agentMutations';
 import type { Agent } from '../model/agentRecord';
@@ -63,7 +63,7 @@ export default function ImportAgentDialog({ onClose, onImported }: Props): React
           />
         </label>
         <label className="inline-flex w-fit cursor-pointer items-center gap-2 rounded-md border border-slate-700 px-3 py-1.5 text-sm text-slate-200 hover:bg-slate-800">
-          <Upload aria-hidden="true" className="h-4 w-4" />
+          <Download aria-hidden="true" className="h-4 w-4" />
           {t('agents.import.upload', 'Upload a .yaml or .yml file')}
           <input
             type="file"

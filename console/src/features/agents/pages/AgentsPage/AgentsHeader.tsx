@@ -1,7 +1,7 @@
 import type { ReactElement } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Link } from 'react-router';
-import { FileUp, Plus, Workflow } from 'lucide-react';
+import { Download, Plus, Workflow } from 'lucide-react';
 
 interface Props {
   total: number;
@@ -23,13 +23,13 @@ export function AgentsHeader({ total, running, onImport, onCreate }: Props): Rea
           {t('agents.subtitle', 'Manage your intelligent agents.')}
         </p>
         {total > 0 ? (
-          <p className="text-xs text-slate-500">
+          <p className="text-xs text-slate-400">
             {t('agents.summary', '{{total}} total, {{running}} running', { total, running })}
           </p>
         ) : null}
       </div>
       <button type="button" onClick={onImport} className={secondary}>
-        <FileUp aria-hidden="true" className="h-4 w-4" />
+        <Download aria-hidden="true" className="h-4 w-4" />
         {t('agents.import.open', 'Import')}
       </button>
       <Link to="/flow" className={secondary}>
