@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import { parseOperatorImport, parseOperatorPaste, type ImportFormat } from './operatorImport';
+import { parseOperatorImport, type ImportFormat } from './operatorImport';
+import { parseOperatorPaste } from './operatorPaste';
 import { englishText } from './operatorValidation';
 
 function issues(text: string, format: ImportFormat): string[] {

@@ -1,14 +1,14 @@
 import { JSON_SCHEMA, load, YAMLException } from 'js-yaml';
 import { message, type Message } from '../../../lib/message';
 import { kindOf, validateOperators } from './operatorValidation';
-import type { Operator } from './streamingTypes';
+import { operatorList, type ImportResult } from './operatorPaste';
 
 // Reading an operator chain pasted as JSON or YAML: a top-level array, or an object whose
 // `operators` is the array. A readable chain is then checked against the catalogue.
 
 export type ImportFormat = 'json' | 'yaml';
 
-export type ImportResult = { ok: true; operators: Operator[] } | { ok: false; issues: Message[] };
+export type { ImportResult } from './operatorPaste';
 
 const fail = (issue: Message): ImportResult => ({ ok: false, issues: [issue] });
 
@@ -47,14 +47,6 @@ function parseJson(text: string): { value: unknown } | { error: Message } {
   }
 }
 
-/** The operator list of a parsed document, or undefined when it has neither accepted shape. */
-export function operatorList(value: unknown): unknown[] | undefined {
-  if (Array.isArray(value)) return value;
-  if (value === null || typeof value !== 'object') return undefined;
-  const operators = (value as { operators?: unknown }).operators;
-  return Array.isArray(operators) ? operators : undefined;
-}
-
 /** Parses pasted text in the given format and checks the chain it holds. */
 export function parseOperatorImport(text: string, format: ImportFormat): ImportResult {
   if (text.trim() === '') {
@@ -85,37 +77,6 @@ export function parseOperatorImport(text: string, format: ImportFormat): ImportR
         'agents.streaming.import.notObject',
         'Operator at index {{index}} must be an object, got {{kind}}',
         { index: bad, kind: kindOf(list[bad]) },
-      ),
-    );
-  }
-  return validateOperators(list);
-}
-
-/** Parses the advanced panel's pasted JSON and checks the chain it holds. */
-export function parseOperatorPaste(text: string): ImportResult {
-  if (text.trim() === '') {
-    return fail(
-      message(
-        'agents.streaming.paste.empty',
-        'Paste a JSON operators array or {"operators": [...]} object.',
-      ),
-    );
-  }
-  let value: unknown;
-  try {
-    value = JSON.parse(text);
-  } catch (error) {
-    const detail = error instanceof Error ? error.message : String(error);
-    return fail(
-      message('agents.streaming.paste.invalid', 'Invalid JSON: {{message}}', { message: detail }),
-    );
-  }
-  const list = operatorList(value);
-  if (!list) {
-    return fail(
-      message(
-        'agents.streaming.paste.shape',
-        'Expected a top-level array OR an object with an "operators" array.',
       ),
     );
   }

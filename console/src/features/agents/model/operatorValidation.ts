@@ -144,21 +144,30 @@ function fieldIssues(type: OperatorType, op: Operator, n: number): Message[] {
 
 function checkOne(raw: unknown, index: number): { issues: Message[]; op?: Operator } {
   if (!isObject(raw)) {
-    const text = 'Operator at index {{index}} must be a JSON object, got {{kind}}.';
-    const values = { index, kind: kindOf(raw) };
-    return { issues: [message('agents.streaming.check.notObject', text, values)] };
+    const issue = message(
+      'agents.streaming.check.notObject',
+      'Operator at index {{index}} must be a JSON object, got {{kind}}.',
+      { index, kind: kindOf(raw) },
+    );
+    return { issues: [issue] };
   }
   if (typeof raw.type !== 'string') {
-    const text = 'Operator at index {{index}} is missing a string "type" field.';
-    return { issues: [message('agents.streaming.check.noType', text, { index })] };
+    const issue = message(
+      'agents.streaming.check.noType',
+      'Operator at index {{index}} is missing a string "type" field.',
+      { index },
+    );
+    return { issues: [issue] };
   }
   const n = index + 1;
   const type = findOperatorType(raw.type);
   if (!type) {
-    const types = OPERATOR_CATALOG.map((entry) => entry.name).join(', ');
-    const text = 'Operator #{{n}} has unknown type "{{type}}" — valid types: {{types}}';
-    const values = { n, type: raw.type, types };
-    return { issues: [message('agents.streaming.check.unknownType', text, values)] };
+    const issue = message(
+      'agents.streaming.check.unknownType',
+      'Operator #{{n}} has unknown type "{{type}}" — valid types: {{types}}',
+      { n, type: raw.type, types: OPERATOR_CATALOG.map((entry) => entry.name).join(', ') },
+    );
+    return { issues: [issue] };
   }
   const op = canonicalKeys(type, raw);
   const issues = fieldIssues(type, op, n);
