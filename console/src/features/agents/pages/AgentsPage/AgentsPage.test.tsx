@@ -174,4 +174,26 @@ describe('AgentsPage', () => {
     await user.click(await screen.findByRole('button', { name: 'Edit' }));
     expect(screen.getByRole('dialog')).toHaveTextContent('wizard: edit Agent x');
   });
+
+  it('shows five placeholder rows of six cells while the first load runs', async () => {
+    visit([]);
+    server.use(http.get('*/api/orvex/agents', () => new Promise<Response>(() => undefined)));
+    const rows = await screen.findAllByTestId('agent-skeleton-row');
+    expect(rows.map((tr) => tr.querySelectorAll('td').length)).toEqual([6, 6, 6, 6, 6]);
+  });
+
+  it('goes to the clone once it is made', async () => {
+    visit([agent('x')]);
+    server.use(
+      http.post('*/api/orvex/agents/x/clone', () =>
+        HttpResponse.json({ id: 'c1', name: 'Agent x (copy)' }, { status: 201 }),
+      ),
+    );
+    const user = userEvent.setup();
+    await user.click(await screen.findByRole('button', { name: 'Clone' }));
+    const dialog = await screen.findByRole('dialog', { name: 'Clone agent' });
+    await user.click(within(dialog).getByRole('button', { name: 'Clone' }));
+    expect(await screen.findByText('detail page')).toBeInTheDocument();
+    expect(screen.getByLabelText('address')).toHaveTextContent(/^\/agents\/c1$/);
+  });
 });
