@@ -14,12 +14,18 @@ export function Labelled({
   children: ReactNode;
   hint?: string;
 }): ReactElement {
-  return (
+  const field = (
     <label className="flex flex-col gap-1 text-sm text-slate-300">
       <span>{label}</span>
       {children}
-      {hint ? <span className="text-xs text-slate-400">{hint}</span> : null}
     </label>
+  );
+  if (!hint) return field;
+  return (
+    <div className="flex flex-col gap-1">
+      {field}
+      <span className="text-xs text-slate-400">{hint}</span>
+    </div>
   );
 }
 
