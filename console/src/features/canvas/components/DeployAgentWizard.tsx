@@ -26,7 +26,6 @@ export function placeCreatedAgent(
     agents,
   );
   if (graph) store.commit(graph);
-  store.setInspector(agent.id);
   focusNodeWhenShown(agent.id);
 }
 
