@@ -2,9 +2,11 @@ import { readFile, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import type { Locator, Page } from '@playwright/test';
+import { agentNodeId, finishDeployWizard } from './deployAgent';
 import { expect, registerAdmin, storeSession, test } from './fixtures';
 
 const canvas = (page: Page) => page.getByTestId('pipeline-canvas');
+const LLM_AGENT = { name: 'LLM Agent', source: 'orders', instructions: 'Flag risky orders.' };
 const tool = (page: Page, name: string) =>
   page.getByRole('toolbar', { name: 'Canvas tools' }).getByRole('button', { name, exact: true });
 const nodes = (page: Page) => page.locator('.react-flow__node');
@@ -50,9 +52,10 @@ test('draw, connect, undo, lay out, rename, deploy, reload, export and import a 
   await dialog.getByRole('button', { name: 'Create' }).click();
   await expect(page.getByTestId('pipeline-title')).toHaveText('Orders flow');
 
-  // Agent first (nothing to pair with), then a source (sources get no suggestion), then a sink
-  // (suggested from the agent).
+  // Agent first (nothing to pair with; the wizard creates it), then a source (sources get no
+  // suggestion), then a sink (suggested from the agent).
   await drop(page, 'palette-agent-llm', 420, 200);
+  await finishDeployWizard(page, LLM_AGENT);
   await drop(page, 'palette-source-webhook', 120, 200);
   await drop(page, 'palette-sink-dashboard', 720, 200);
   await expect(nodes(page)).toHaveCount(3);
@@ -63,7 +66,7 @@ test('draw, connect, undo, lay out, rename, deploy, reload, export and import a 
     els.map((el) => el.getAttribute('data-id') ?? ''),
   );
   const source = ids.find((id) => id.startsWith('source-'))!;
-  const agent = ids.find((id) => id.startsWith('agent-'))!;
+  const agent = await agentNodeId(page);
   const sink = ids.find((id) => id.startsWith('sink-'))!;
   await page.locator(`.react-flow__node[data-id="${source}"]`).click();
   await expect(
@@ -136,7 +139,7 @@ test('draw, connect, undo, lay out, rename, deploy, reload, export and import a 
     'Unsupported schemaVersion: 2',
   );
 
-  // Deploying made the agent box a server agent, which "Edit Agent" opens.
+  // The agent box is a server agent, which "Edit Agent" opens.
   await page.keyboard.press('Escape');
   await page.locator(`.react-flow__node[data-id="${agent}"]`).click();
   await page.getByRole('button', { name: 'Edit Agent' }).click();
@@ -198,9 +201,26 @@ test('a pipeline drawn with the keyboard alone; keys typed in a dialog leave the
   await dialog.getByLabel('Name').press('Enter');
   await expect(page.getByTestId('pipeline-title')).toHaveText('Keyboard flow');
 
-  // The agent first, so that the source added next gets no suggested edge to it.
+  // The agent first, so that the source added next gets no suggested edge to it; the deploy
+  // wizard it opens is answered from the keyboard too.
   await tabTo(page, page.getByRole('button', { name: 'Add LLM Agent' }));
   await page.keyboard.press('Enter');
+  const wizard = page.getByRole('dialog', { name: 'Deploy New Agent' });
+  await expect(wizard.getByTestId('wizard-name')).toBeFocused();
+  await page.keyboard.type(LLM_AGENT.name);
+  await tabTo(page, wizard.getByTestId('wizard-data-source'), 'Tab', 10);
+  await page.keyboard.type(LLM_AGENT.source);
+  for (const field of ['Next', 'Next']) {
+    await tabTo(page, wizard.getByRole('button', { name: field }), 'Tab', 30);
+    await page.keyboard.press('Enter');
+  }
+  await tabTo(page, wizard.getByTestId('wizard-llm-instructions'), 'Shift+Tab', 40);
+  await page.keyboard.type(LLM_AGENT.instructions);
+  await tabTo(page, wizard.getByRole('button', { name: 'Next' }), 'Tab', 40);
+  await page.keyboard.press('Enter');
+  await tabTo(page, wizard.getByRole('button', { name: 'Create Agent' }), 'Tab', 10);
+  await page.keyboard.press('Enter');
+  await expect(wizard).toBeHidden();
   const agent = page.getByRole('group', { name: 'LLM Agent, agent' });
   await expect(agent).toBeFocused();
   await tabTo(page, page.getByRole('button', { name: 'Add Webhook (receive)' }), 'Shift+Tab');

@@ -1,4 +1,5 @@
 import type { Page, Route } from '@playwright/test';
+import { agentNodeId, finishDeployWizard } from './deployAgent';
 import { api, expect, registerAdmin, storeSession, test, type Session } from './fixtures';
 
 const canvas = (page: Page) => page.getByTestId('pipeline-canvas');
@@ -45,6 +46,11 @@ async function viewAtRest(page: Page): Promise<void> {
 /** An agent, then a webhook source wired to it by click-to-connect; answers both node ids. */
 async function drawSourceToAgent(page: Page): Promise<{ source: string; agent: string }> {
   await drop(page, 'palette-agent-llm', 420, 200);
+  await finishDeployWizard(page, {
+    name: 'LLM Agent',
+    source: 'orders',
+    instructions: 'Flag risky orders.',
+  });
   // A drop during the fit lands where the view is about to move away from.
   await viewAtRest(page);
   await drop(page, 'palette-source-webhook', 120, 200);
@@ -53,7 +59,7 @@ async function drawSourceToAgent(page: Page): Promise<{ source: string; agent: s
   await viewAtRest(page);
   const ids = await nodes(page).evaluateAll((els) => els.map((el) => el.dataset.id ?? ''));
   const source = ids.find((id) => id.startsWith('source-'))!;
-  const agent = ids.find((id) => id.startsWith('agent-'))!;
+  const agent = await agentNodeId(page);
   await nodeById(page, source).click();
   await nodeById(page, agent).click();
   await expect(edges(page)).toHaveCount(1);
