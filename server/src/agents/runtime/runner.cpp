@@ -37,11 +37,12 @@ std::expected<void, Failure> InlineRunner::pump(std::int64_t now_ms) {
     if (!events) return std::unexpected("Could not read the input topic: " + events.error());
     for (const auto& ev : *events) {
         auto done = ctx_.db.transaction([&]() -> store::Result<void> {
+            if (ev.marker) return ctx_.repo.set_offset(topics_.id, topics_.input, ev.seq, now_ms);
             if (auto ok = handle(ev, now_ms); !ok) return ok;
             return ctx_.repo.set_offset(topics_.id, topics_.input, ev.seq, now_ms);
         });
         if (!done) return std::unexpected("Could not process event " + ev.id + ": " + done.error());
-        committed();
+        if (!ev.marker) committed();
     }
     if (events->size() == static_cast<std::size_t>(kBatch) && ctx_.hooks.wake) ctx_.hooks.wake();
     return {};
@@ -55,6 +56,13 @@ std::expected<void, Failure> CallingRunner::pump(std::int64_t now_ms) {
     auto events = ctx_.repo.events_after(topics_.input, *from, 1);
     if (!events) return std::unexpected("Could not read the input topic: " + events.error());
     if (events->empty()) return {};
+    if (events->front().marker) {
+        if (auto ok = ctx_.repo.set_offset(topics_.id, topics_.input, events->front().seq, now_ms);
+            !ok)
+            return std::unexpected("Could not store the agent's offset: " + ok.error());
+        if (ctx_.hooks.wake) ctx_.hooks.wake();
+        return {};
+    }
     in_flight_ = true;
     ctx_.hooks.blocking([self = shared_from_this(), ev = events->front()] {
         auto answer = self->call(ev);

@@ -91,6 +91,13 @@ store::Result<std::optional<json>> AgentRuntime::start(const std::string& id) {
     if (!*agent) return std::optional<json>{};
     take(id);
     auto runner = build(**agent);
+    // The offset is fixed now, so what is published from here on is read even before the
+    // first pump.
+    if (runner && !(*runner)->topics().input.empty()) {
+        const auto& t = (*runner)->topics();
+        if (auto at = repo_.offset(t.id, t.input, now_ms()); !at)
+            runner = std::unexpected("Could not store the agent's offset: " + at.error());
+    }
     if (!runner) {
         record(id, "error", runner.error());
     } else {

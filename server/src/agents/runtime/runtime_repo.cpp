@@ -65,6 +65,10 @@ Result<std::vector<TopicEvent>> RuntimeRepo::events_after(const std::string& top
         TopicEvent ev{r.i64("seq"), r.str("id"), std::nullopt, r.str("value"),
                       r.i64("timestamp_ms")};
         if (!r.is_null("event_key")) ev.key = r.str("event_key");
+        const auto value = json::parse(ev.value, nullptr, false);
+        ev.marker = ev.key == std::nullopt && value.is_object() &&
+                    value.value("system", false) == true &&
+                    value.value("type", "") == "topic-created";
         out.push_back(std::move(ev));
     }
     return out;

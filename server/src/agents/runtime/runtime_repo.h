@@ -22,6 +22,7 @@ struct TopicEvent {
     std::optional<std::string> key;
     std::string value;
     std::int64_t timestamp_ms = 0;
+    bool marker = false; // the system event that marks a topic's creation; agents skip it
 };
 
 // An event's value as the engines read it: its JSON, or the text itself when it is not JSON.
