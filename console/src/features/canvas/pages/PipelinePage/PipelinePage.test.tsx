@@ -115,10 +115,11 @@ describe('PipelinePage when the server does not answer', () => {
     expect(screen.queryByRole('dialog', { name: 'New pipeline' })).toBeNull();
 
     const user = userEvent.setup();
-    await user.click(screen.getByRole('button', { name: 'Add LLM Agent' }));
+    // An output is drawn at once (a palette agent would first go through the deploy wizard).
+    await user.click(screen.getByRole('button', { name: 'Add Dashboard' }));
     const labels = (save: { nodes: { data: { label: string } }[] } | null) =>
       save?.nodes.map((n) => n.data.label);
-    expect(labels(readAutosave('default'))).toEqual(['Fraud', 'LLM Agent']);
+    expect(labels(readAutosave('default'))).toEqual(['Fraud', 'Dashboard']);
     await waitFor(() => expect(drafts).toHaveLength(1), { timeout: 3000 });
     expect(drafts[0]).toMatchObject({ key: '__new__', name: 'Orders draft' });
 
