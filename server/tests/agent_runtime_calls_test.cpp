@@ -40,7 +40,8 @@ public:
 class CallingAgents : public ::testing::Test {
 protected:
     ServerProcess server;
-    AgentApi api{Client(server.port(), admin_token(server.port()))};
+    std::string token = admin_token(server.port());
+    AgentApi api{Client(server.port(), token)};
 
     void use_ollama_at(const std::string& base) {
         ASSERT_EQ(api.admin.put("/api/orvex/settings", {{"llm", {{"provider", "ollama"}}}}).status,
@@ -109,7 +110,14 @@ TEST_F(CallingAgents, AFailedModelCallStopsTheAgentAndLeavesTheEventToBeTakenAga
     ASSERT_EQ(api.start(id)["status"], "running");
 
     provider->refuse = true;
+    WsClient ws(server.port(), "/ws?token=" + token);
+    ASSERT_TRUE(ws.next_of("stats"));
     api.publish("tickets", "first");
+    // The change is pushed to live clients as the routes' changes are.
+    auto pushed = ws.next_of("agents", std::chrono::seconds(30));
+    ASSERT_TRUE(pushed);
+    EXPECT_EQ((*pushed)["data"][0]["status"], "error") << pushed->dump();
+    ASSERT_TRUE(ws.next_of("stats"));
     ASSERT_TRUE(eventually([&] { return api.status_is(id, "error"); }));
     const auto message = api.agent(id).value("statusMessage", "");
     EXPECT_NE(message.find(base), std::string::npos) << message;

@@ -250,6 +250,31 @@ TEST(WindowAgents, CountPerKeyByEventTimeWithStateKeptAcrossARestart) {
     EXPECT_TRUE(state.contains("c")) << state.dump();
 }
 
+TEST_F(RunningAgents, WindowsOnArrivalTimeAreClosedByTheClock) {
+    const auto id =
+        api.create({{"name", "Arrivals"},
+                    {"engineType", "streaming"},
+                    {"inputTopic", "visits"},
+                    {"outputTopic", "visit-counts"},
+                    {"config", {{"operators", json::parse(R"j([{"type": "keyBy", "field": "page"},
+              {"type": "window", "spec": "tumbling(1s)", "aggregations": {"n": "count()"}}])j")}}}});
+    ASSERT_EQ(api.start(id)["status"], "running");
+    for (int i = 0; i < 3; ++i)
+        api.publish("visits", {{"page", "home"}});
+    // No later event comes: only the clock can close the window (or two, across a boundary).
+    auto counted = [&] {
+        std::int64_t n = 0;
+        for (const auto& v : api.values("visit-counts"))
+            n += v.value("n", std::int64_t{0});
+        return n;
+    };
+    ASSERT_TRUE(eventually([&] { return counted() >= 3; }));
+    EXPECT_EQ(counted(), 3);
+    for (const auto& e : api.events("visit-counts"))
+        EXPECT_EQ(e["key"], "home");
+    EXPECT_TRUE(eventually([&] { return stored_state(server.data_dir(), id, "window").empty(); }));
+}
+
 TEST_F(RunningAgents, AgentsThatCannotRunGoToErrorWithTheReasonAndConsumeNothing) {
     struct Case {
         const char* name;
