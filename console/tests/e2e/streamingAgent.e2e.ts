@@ -34,8 +34,14 @@ test('a streaming agent built from imported operators is saved with the correcte
   await wizard.getByTestId('wizard-engine-streaming').click();
   await wizard.getByRole('button', { name: 'Next' }).click();
 
-  await wizard.getByRole('button', { name: 'Import operators' }).click();
   const importer = page.getByRole('dialog', { name: 'Import operators from JSON or YAML' });
+  // Escape closes the import dialog alone; the wizard underneath stays open.
+  await wizard.getByRole('button', { name: 'Import operators' }).click();
+  await expect(importer).toBeVisible();
+  await page.keyboard.press('Escape');
+  await expect(importer).toBeHidden();
+  await expect(wizard).toBeVisible();
+  await wizard.getByRole('button', { name: 'Import operators' }).click();
   await expect(importer).toBeVisible();
   const text = importer.getByRole('textbox', { name: 'Operators' });
   await text.fill(misspelt);

@@ -159,6 +159,9 @@ describe('form fields', () => {
     await user.click(screen.getByRole('button', { name: /^Filter/ }));
     expect(last()?.kind).toBe('filter');
     expect(screen.getByLabelText('Condition')).toHaveValue('value > 0');
+    expect(screen.getByLabelText('Condition')).toHaveAccessibleDescription(
+      'Events for which the condition is false are dropped.',
+    );
     fireEvent.change(screen.getByLabelText('Condition'), { target: { value: 'x > 2' } });
     await user.click(screen.getByRole('button', { name: /^Window/ }));
     await user.click(screen.getByRole('button', { name: /^Filter/ }));

@@ -8,24 +8,15 @@ export const inputClass =
 export function Labelled({
   label,
   children,
-  hint,
 }: {
   label: string;
   children: ReactNode;
-  hint?: string;
 }): ReactElement {
-  const field = (
+  return (
     <label className="flex flex-col gap-1 text-sm text-slate-300">
       <span>{label}</span>
       {children}
     </label>
-  );
-  if (!hint) return field;
-  return (
-    <div className="flex flex-col gap-1">
-      {field}
-      <span className="text-xs text-slate-400">{hint}</span>
-    </div>
   );
 }
 
@@ -44,16 +35,25 @@ export function TextInput({
   placeholder?: string;
   hint?: string;
 }): ReactElement {
+  const hintId = useId();
   return (
-    <Labelled label={label} hint={hint}>
-      <input
-        className={inputClass}
-        value={value}
-        placeholder={placeholder}
-        data-testid={testid}
-        onChange={(event) => onChange(event.target.value)}
-      />
-    </Labelled>
+    <div className="flex flex-col gap-1">
+      <Labelled label={label}>
+        <input
+          className={inputClass}
+          value={value}
+          placeholder={placeholder}
+          data-testid={testid}
+          aria-describedby={hint ? hintId : undefined}
+          onChange={(event) => onChange(event.target.value)}
+        />
+      </Labelled>
+      {hint ? (
+        <span id={hintId} className="text-xs text-slate-400">
+          {hint}
+        </span>
+      ) : null}
+    </div>
   );
 }
 
