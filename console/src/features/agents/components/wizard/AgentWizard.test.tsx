@@ -112,7 +112,7 @@ describe('creating an agent', () => {
         },
       },
     ]);
-    expect(screen.getByTestId('where')).toHaveTextContent('/agents/ag-1');
+    await waitFor(() => expect(screen.getByTestId('where')).toHaveTextContent('/agents/ag-1'));
     expect(window.localStorage.getItem(DRAFT_KEY)).toBeNull();
   });
 

@@ -9,7 +9,7 @@ import { stepValid } from '../../model/wizardSteps';
 import { ConfigureStep } from './ConfigureStep';
 import { DescribeStep } from './DescribeStep';
 import { EngineStep } from './EngineStep';
-import { RestoredBanner, StepHeader } from './WizardChrome';
+import { RestoredBanner, StepHeader, WizardFooter } from './WizardChrome';
 import { ReviewStep } from './ReviewStep';
 import { useLlmAutofill, useWizardData } from './useWizardData';
 import { useWizardState } from './useWizardState';
@@ -79,14 +79,6 @@ export function AgentWizard(props: AgentWizardProps): ReactElement | null {
     (agent
       ? t('agents.wizard.editTitle', 'Edit Agent')
       : t('agents.wizard.createTitle', 'Create New Agent'));
-  const finalLabel = agent
-    ? submitter.busy
-      ? t('agents.wizard.saving', 'Saving…')
-      : t('agents.wizard.save', 'Save changes')
-    : submitter.busy
-      ? t('agents.wizard.creating', 'Creating…')
-      : t('agents.wizard.create', 'Create Agent');
-
   return (
     <Modal title={heading} onClose={onClose} wide scrollKey={step}>
       <div className="flex flex-col gap-4" data-testid="agent-wizard">
@@ -131,37 +123,15 @@ export function AgentWizard(props: AgentWizardProps): ReactElement | null {
             {submitter.error}
           </p>
         ) : null}
-        <div className="flex justify-between gap-2">
-          <button
-            type="button"
-            className="rounded-md border border-slate-600 px-4 py-2 text-sm text-slate-200 hover:bg-slate-800"
-            onClick={() => (step === 1 ? onClose() : go(step - 1))}
-            data-testid="wizard-back"
-          >
-            {step === 1 ? t('agents.wizard.cancel', 'Cancel') : t('agents.wizard.back', 'Back')}
-          </button>
-          {step < 4 ? (
-            <button
-              type="button"
-              disabled={!valid}
-              className="rounded-md bg-indigo-600 px-4 py-2 text-sm font-medium text-white hover:bg-indigo-500 disabled:opacity-50"
-              onClick={() => go(step + 1)}
-              data-testid="wizard-next"
-            >
-              {t('agents.wizard.next', 'Next')}
-            </button>
-          ) : (
-            <button
-              type="button"
-              disabled={submitter.busy}
-              className="rounded-md bg-indigo-600 px-4 py-2 text-sm font-medium text-white hover:bg-indigo-500 disabled:opacity-50"
-              onClick={submit}
-              data-testid="wizard-submit"
-            >
-              {finalLabel}
-            </button>
-          )}
-        </div>
+        <WizardFooter
+          step={step}
+          valid={valid}
+          editing={Boolean(agent)}
+          busy={submitter.busy}
+          onBack={() => (step === 1 ? onClose() : go(step - 1))}
+          onNext={() => go(step + 1)}
+          onSubmit={submit}
+        />
       </div>
     </Modal>
   );

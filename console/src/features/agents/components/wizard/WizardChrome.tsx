@@ -66,3 +66,62 @@ export function RestoredBanner({
     </div>
   );
 }
+
+interface FooterProps {
+  step: number;
+  valid: boolean;
+  editing: boolean;
+  busy: boolean;
+  onBack: () => void;
+  onNext: () => void;
+  onSubmit: () => void;
+}
+
+const primary =
+  'rounded-md bg-indigo-600 px-4 py-2 text-sm font-medium text-white hover:bg-indigo-500 disabled:opacity-50';
+
+/** "Cancel" or "Back", then "Next" until the last step, which creates or saves. */
+export function WizardFooter(props: FooterProps): ReactElement {
+  const { step, valid, editing, busy, onBack, onNext, onSubmit } = props;
+  const { t } = useTranslation();
+  const finalLabel = editing
+    ? busy
+      ? t('agents.wizard.saving', 'Saving…')
+      : t('agents.wizard.save', 'Save changes')
+    : busy
+      ? t('agents.wizard.creating', 'Creating…')
+      : t('agents.wizard.create', 'Create Agent');
+  return (
+    <div className="flex justify-between gap-2">
+      <button
+        type="button"
+        className="rounded-md border border-slate-600 px-4 py-2 text-sm text-slate-200 hover:bg-slate-800"
+        onClick={onBack}
+        data-testid="wizard-back"
+      >
+        {step === 1 ? t('agents.wizard.cancel', 'Cancel') : t('agents.wizard.back', 'Back')}
+      </button>
+      {step < 4 ? (
+        <button
+          type="button"
+          disabled={!valid}
+          className={primary}
+          onClick={onNext}
+          data-testid="wizard-next"
+        >
+          {t('agents.wizard.next', 'Next')}
+        </button>
+      ) : (
+        <button
+          type="button"
+          disabled={busy}
+          className={primary}
+          onClick={onSubmit}
+          data-testid="wizard-submit"
+        >
+          {finalLabel}
+        </button>
+      )}
+    </div>
+  );
+}
