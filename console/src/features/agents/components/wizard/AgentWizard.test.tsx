@@ -197,6 +197,70 @@ describe('LLM provider fill', () => {
   });
 });
 
+describe('guardian consensus', () => {
+  it('is offered only with advanced configuration and then needs a domain', async () => {
+    const sent = serve({ settings: { general: { advancedConfiguration: true } } });
+    server.use(
+      http.get('*/api/orvex/pvsc/domains', () =>
+        HttpResponse.json({
+          domains: [
+            { key: 'retail', displayName: 'Retail', pvscRole: 'standard', subDomains: [] },
+            { key: 'hr', displayName: 'HR', pvscRole: 'excluded', subDomains: [] },
+          ],
+        }),
+      ),
+    );
+    const user = show();
+    await user.type(screen.getByTestId('wizard-name'), 'Checker');
+    await user.type(screen.getByTestId('wizard-data-source'), 'orders');
+    await user.click(next());
+    await user.click(next());
+    await user.click(await screen.findByTestId('wizard-pvsc'));
+    expect(next()).toBeDisabled();
+    const domainKeys = () =>
+      [...document.querySelectorAll('#agent-wizard-domains option')].map((o) =>
+        o.getAttribute('value'),
+      );
+    await waitFor(() => expect(domainKeys()).toEqual(['retail']));
+    await user.type(screen.getByTestId('wizard-domain'), 'retail');
+    await user.type(screen.getByTestId('wizard-subdomain'), 'eu');
+    await user.click(next());
+    expect(screen.getByTestId('wizard-review-output')).toHaveTextContent('orders-output');
+    await user.click(screen.getByTestId('wizard-submit'));
+    await waitFor(() => expect(sent).toHaveLength(1));
+    expect(sent[0]?.body).toMatchObject({
+      config: { pvscEnabled: true, domain: 'retail', subDomain: 'eu' },
+    });
+  });
+
+  it('is hidden without advanced configuration, where an LLM agent is checked in its own domain', async () => {
+    const sent = serve({ models: { installed: [{ name: 'phi3' }] } });
+    const user = show();
+    await user.type(screen.getByTestId('wizard-name'), 'Mail Sorter');
+    await user.type(screen.getByTestId('wizard-data-source'), 'mail');
+    await user.click(next());
+    await user.click(screen.getByTestId('wizard-engine-llm'));
+    await user.click(next());
+    expect(screen.queryByTestId('wizard-pvsc')).toBeNull();
+    await user.type(screen.getByTestId('wizard-llm-instructions'), 'Sort mail.');
+    await waitFor(() => expect(screen.getByTestId('wizard-llm-model')).toHaveValue('phi3'));
+    await user.click(next());
+    expect(screen.queryByTestId('wizard-review-output')).toBeNull();
+    await user.click(screen.getByTestId('wizard-submit'));
+    await waitFor(() => expect(sent).toHaveLength(1));
+    expect(sent[0]?.body).toMatchObject({
+      engineType: 'llm',
+      config: {
+        provider: 'ollama',
+        model: 'phi3',
+        systemPrompt: 'Sort mail.',
+        pvscEnabled: true,
+        domain: 'mail-sorter',
+      },
+    });
+  });
+});
+
 describe('draft', () => {
   it('restores a recent draft with its banner, and Discard starts afresh', async () => {
     serve();
