@@ -155,6 +155,15 @@ describe('creating an agent', () => {
     ]);
   });
 
+  it('has nothing to connect to before any topic exists', async () => {
+    serve();
+    const user = show();
+    await user.click(screen.getByTestId('wizard-mode-existing'));
+    expect(screen.getByTestId('wizard-existing-topic')).toBeDisabled();
+    expect(screen.getByText('No topics yet — nothing to connect to.')).toBeInTheDocument();
+    expect(next()).toBeDisabled();
+  });
+
   it('fills the Document Reader preset for attachments', async () => {
     serve();
     const user = show();

@@ -82,17 +82,16 @@ function SourceInput({ state, knownTopics, update }: Omit<Props, 'editing'>): Re
   const label = t('agents.wizard.dataSource', 'Data Source');
   if (state.dataSourceMode === 'attachments') return null;
   if (state.dataSourceMode === 'existing') {
-    if (knownTopics.length === 0 && state.dataSource === '')
-      return (
-        <p className="text-sm text-slate-400">
-          {t('agents.wizard.noTopics', 'No topics yet — nothing to connect to.')}
-        </p>
-      );
+    const none = knownTopics.length === 0 && state.dataSource === '';
     const listed = knownTopics.some((k) => k.topic === state.dataSource);
     return (
-      <Field label={label}>
+      <Field
+        label={label}
+        hint={none ? t('agents.wizard.noTopics', 'No topics yet — nothing to connect to.') : null}
+      >
         <select
           className={inputClass}
+          disabled={none}
           value={state.dataSource}
           onChange={(e) => update({ dataSource: e.target.value })}
           data-testid="wizard-existing-topic"
