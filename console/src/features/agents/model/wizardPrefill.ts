@@ -1,6 +1,6 @@
 /** The wizard's state for editing an existing agent. */
 import type { Agent } from './agentRecord';
-import { toEditingRules, type EditingRule } from './rules';
+import { DEFAULT_RULES_TEXT, toEditingRules, type EditingRule } from './rules';
 import {
   defaultWizardState,
   WIZARD_ENGINES,
@@ -24,7 +24,10 @@ export interface Prefill {
 
 export function prefillFromAgent(agent: Agent): Prefill {
   const config = agent.config;
-  const rules = toEditingRules(config.rules);
+  // Without stored rules the builder shows the default rule, as for a new agent.
+  const rules = toEditingRules(
+    Array.isArray(config.rules) ? config.rules : JSON.parse(DEFAULT_RULES_TEXT),
+  );
   const tools = Array.isArray(config.mcpTools)
     ? config.mcpTools.filter((tool): tool is string => typeof tool === 'string')
     : [];
