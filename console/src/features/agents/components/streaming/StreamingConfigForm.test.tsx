@@ -2,7 +2,7 @@ import { fireEvent, screen, waitFor } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { http, HttpResponse } from 'msw';
 import { useState, type ReactElement } from 'react';
-import { describe, expect, it, vi } from 'vitest';
+import { beforeAll, describe, expect, it, vi } from 'vitest';
 import { renderWithProviders } from '../../../../testing/render';
 import { server } from '../../../../testing/server';
 import { defaultStreamingSpec, specToConfig, type StreamingSpec } from '../../model/streamingSpec';
@@ -47,6 +47,12 @@ async function openImport(user: ReturnType<typeof userEvent.setup>): Promise<HTM
 }
 
 describe('operator import dialog', () => {
+  // The dialog loads on demand; loading it once up front keeps a busy machine's module
+  // transform out of the first test's wait for the dialog.
+  beforeAll(async () => {
+    await import('./OperatorImportDialog');
+  });
+
   it('asks before replacing the form, then keeps the chain verbatim', async () => {
     const { user, onSpec, last } = setup();
     const text = await openImport(user);
