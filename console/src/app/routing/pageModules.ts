@@ -98,6 +98,12 @@ export const pageModules: Partial<Record<PageName, PageComponent>> = {
     () => import('../../features/plugins/pages/McpPluginsPage/McpPluginsPage'),
   ),
   AgentsPage: lazyPage(() => import('../../features/agents/pages/AgentsPage/AgentsPage')),
+  AgentStateInspectorPage: lazyPage(
+    () => import('../../features/agents/pages/AgentStateInspectorPage/AgentStateInspectorPage'),
+  ),
+  StreamingMetricsPage: lazyPage(
+    () => import('../../features/agents/pages/StreamingMetricsPage/StreamingMetricsPage'),
+  ),
   WorkspacePacksPage: lazyPage(
     () => import('../../features/plugins/pages/WorkspacePacksPage/WorkspacePacksPage'),
   ),
