@@ -99,6 +99,8 @@ export function StreamingMetricsPage(): ReactElement {
   const agentId = useParams().agentId ?? '';
   const agents = useAgentsQuery();
   const agent = agents.data?.find((a) => a.id === agentId);
+  // An unknown agent (or a failed list) still gets the streaming part; the list is read first so
+  // that a known non-streaming agent never asks the collector.
   const streaming = agent === undefined || normalizeEngine(agent.engineType) === 'streaming';
   return (
     <div className="flex flex-col gap-4 p-6">
@@ -117,7 +119,7 @@ export function StreamingMetricsPage(): ReactElement {
           {agent ? <span className="text-slate-400">{` · ${agent.name}`}</span> : null}
         </h1>
       </header>
-      {streaming ? <StreamingPart agentId={agentId} /> : null}
+      {streaming && !agents.isPending ? <StreamingPart agentId={agentId} /> : null}
       <section className="flex flex-col gap-2" aria-labelledby="activity-snapshot-title">
         <h2 id="activity-snapshot-title" className="font-medium text-slate-100">
           {t('agents.metrics.activity', 'Activity snapshot')}
