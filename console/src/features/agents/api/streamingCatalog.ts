@@ -2,7 +2,8 @@ import { useQuery, type UseQueryResult } from '@tanstack/react-query';
 import { apiGet } from '../../../lib/http/client';
 
 // The uploaded ML models and WASM modules the streaming form offers in its selects.
-// A failed read leaves the form with free text inputs, so these queries do not retry.
+// A failed read leaves the form with free text inputs, so these queries do not retry. Their keys
+// sit outside the agents keys: saving an agent has no reason to reload the uploads.
 
 export interface MlModelChoice {
   name: string;
@@ -11,8 +12,8 @@ export interface MlModelChoice {
 }
 
 export const streamingCatalogKeys = {
-  mlModels: () => ['agents', 'streaming', 'ml-models'] as const,
-  wasmModules: () => ['agents', 'streaming', 'wasm-modules'] as const,
+  mlModels: () => ['streaming-catalog', 'ml-models'] as const,
+  wasmModules: () => ['streaming-catalog', 'wasm-modules'] as const,
 };
 
 function entries(answer: unknown, key: string): Record<string, unknown>[] {
