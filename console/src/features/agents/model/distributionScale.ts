@@ -51,7 +51,7 @@ export function layoutDistribution(
   const high = Math.max(0, ...amounts);
   const span = high - low || 1;
   const plotWidth = Math.max(0, width - LABEL_WIDTH - VALUE_WIDTH);
-  const x = (v: number) => LABEL_WIDTH + ((v - low) / span) * plotWidth;
+  const x = (v: number) => Math.round((LABEL_WIDTH + ((v - low) / span) * plotWidth) * 100) / 100;
   const zeroX = x(0);
   const rows = plotted.map(({ group, fallback, amount }, index) => {
     const from = x(Math.min(0, amount));
@@ -62,7 +62,7 @@ export function layoutDistribution(
       fallback,
       y: index * ROW_HEIGHT + (ROW_HEIGHT - BAR_HEIGHT) / 2,
       barX: from,
-      barWidth: x(Math.max(0, amount)) - from,
+      barWidth: Math.round((x(Math.max(0, amount)) - from) * 100) / 100,
     };
   });
   return {
