@@ -98,6 +98,9 @@ export const pageModules: Partial<Record<PageName, PageComponent>> = {
     () => import('../../features/plugins/pages/McpPluginsPage/McpPluginsPage'),
   ),
   AgentsPage: lazyPage(() => import('../../features/agents/pages/AgentsPage/AgentsPage')),
+  AgentDetailPage: lazyPage(
+    () => import('../../features/agents/pages/AgentDetailPage/AgentDetailPage'),
+  ),
   AgentStateInspectorPage: lazyPage(
     () => import('../../features/agents/pages/AgentStateInspectorPage/AgentStateInspectorPage'),
   ),
