@@ -33,6 +33,8 @@ export function OperatorImportDialog({
   const [format, setFormat] = useState<ImportFormat>('json');
   const [text, setText] = useState('');
   const [confirming, setConfirming] = useState(false);
+  // An empty box says what to paste once Import is pressed, not before anything is typed.
+  const [attempted, setAttempted] = useState(false);
   const result = useMemo(() => parseOperatorImport(text, format), [text, format]);
   const blank = text.trim() === '';
   const edit = (next: string): void => {
@@ -40,6 +42,7 @@ export function OperatorImportDialog({
     setConfirming(false);
   };
   const submit = (): void => {
+    setAttempted(true);
     if (!result.ok) return;
     if (existingCount > 0 && !confirming) {
       setConfirming(true);
@@ -82,7 +85,7 @@ export function OperatorImportDialog({
           data-testid={`${testid}-import-text`}
           onChange={(event) => edit(event.target.value)}
         />
-        {blank ? null : result.ok ? (
+        {blank && !attempted ? null : result.ok ? (
           <p
             role="status"
             className="text-sm text-emerald-300"
@@ -124,7 +127,7 @@ export function OperatorImportDialog({
           </button>
           <button
             type="button"
-            disabled={!result.ok}
+            disabled={!blank && !result.ok}
             data-testid={`${testid}-import-submit`}
             className="rounded-md bg-indigo-600 px-3 py-1.5 text-sm text-white hover:bg-indigo-500 disabled:opacity-50"
             onClick={submit}

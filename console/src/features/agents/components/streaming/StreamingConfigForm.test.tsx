@@ -109,6 +109,17 @@ describe('operator import dialog', () => {
     expect(screen.getByRole('status')).toHaveTextContent('1 operator(s) recognized');
   });
 
+  it('says what to paste when Import is pressed on an empty box', async () => {
+    const { user, onSpec } = setup();
+    await openImport(user);
+    expect(screen.queryByRole('alert')).not.toBeInTheDocument();
+    await user.click(screen.getByRole('button', { name: 'Import' }));
+    expect(screen.getByRole('alert')).toHaveTextContent(
+      'Empty input — paste an operators array or {operators: [...]} object.',
+    );
+    expect(onSpec).not.toHaveBeenCalled();
+  });
+
   it('closes on Escape without changing the form', async () => {
     const { user, onSpec } = setup();
     await openImport(user);
