@@ -6,19 +6,17 @@ import { SPARK_BASE, SPARK_HEIGHT, SPARK_WIDTH, sparkline } from '../../model/sp
 
 function Provenance({ provenance }: { provenance: string }): ReactElement {
   const { t } = useTranslation();
-  if (provenance.startsWith('aggregation:'))
-    return (
-      <span title={t('agents.metrics.field.aggregationHint', 'Computed by the window aggregation')}>
-        {provenance}
-      </span>
-    );
-  if (provenance === 'pass-through')
-    return (
-      <span title={t('agents.metrics.field.passThroughHint', 'Copied from the source event')}>
-        {provenance}
-      </span>
-    );
-  return <span>{provenance}</span>;
+  const meaning = provenance.startsWith('aggregation:')
+    ? t('agents.metrics.field.aggregationHint', 'Computed by the window aggregation')
+    : provenance === 'pass-through'
+      ? t('agents.metrics.field.passThroughHint', 'Copied from the source event')
+      : null;
+  return (
+    <span>
+      <span className="font-mono">{provenance}</span>
+      {meaning === null ? null : <span className="text-slate-500">{` — ${meaning}`}</span>}
+    </span>
+  );
 }
 
 function Sparkline({ sums }: { sums: readonly number[] }): ReactElement {

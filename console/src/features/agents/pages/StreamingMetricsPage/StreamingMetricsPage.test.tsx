@@ -80,7 +80,9 @@ describe('StreamingMetricsPage', () => {
     expect(screen.getByText('Events (all time)').nextSibling).toHaveTextContent('2.50M');
     const [total, idle] = screen.getAllByTestId('metric-field');
     expect(within(total as HTMLElement).getByRole('img', { name: 'Sum over time' })).toBeVisible();
+    expect(total).toHaveTextContent('aggregation:sum — Computed by the window aggregation');
     expect(total).toHaveTextContent('max 10');
+    expect(idle).toHaveTextContent('pass-through — Copied from the source event');
     expect(idle).toHaveTextContent('no activity in range');
     const keys = screen.getByRole('region', { name: 'Top keys' });
     const bars = keys.querySelectorAll<HTMLElement>('tbody div');
