@@ -155,4 +155,43 @@ test('a palette agent dropped on the canvas is deployed through the wizard and d
   await expect(page).toHaveURL(/\/pipelines/);
   // The palette's own list of agents now offers it.
   await expect(page.getByTestId(`palette-existing-${agent.id}`)).toBeVisible();
+
+  // Dropped onto a source, the new agent is fed from it.
+  await page
+    .getByTestId('palette-source-webhook')
+    .dragTo(canvas, { targetPosition: { x: 120, y: 420 } });
+  await expect(nodes).toHaveCount(2);
+  const source = page.locator('.react-flow__node[data-id^="source-"]');
+  await viewAtRest(page, source);
+  const [box, frame] = [await source.boundingBox(), await canvas.boundingBox()];
+  await page.getByTestId('palette-agent-rule-based').dragTo(canvas, {
+    targetPosition: {
+      x: box!.x - frame!.x + box!.width / 2,
+      y: box!.y - frame!.y + box!.height / 2,
+    },
+  });
+  await describeAgent(page, 'Deploy New Agent', 'Fed Agent', 'hooks');
+  await dialog.getByRole('button', { name: 'Next' }).click();
+  await dialog.getByRole('button', { name: 'Next' }).click();
+  await dialog.getByRole('button', { name: 'Create Agent' }).click();
+  const fed = await agentNamed(orvex.url, session, 'Fed Agent');
+  await expect(page.locator(`.react-flow__node[data-id="${fed.id}"]`)).toBeVisible();
+  const sourceId = await source.getAttribute('data-id');
+  await expect(page.locator('.react-flow__edge')).toHaveCount(1);
+  await expect(
+    page.locator(`.react-flow__edge[data-id^="edge-${sourceId}-${fed.id}-"]`),
+  ).toHaveCount(1);
 });
+
+/** Waits until the node has stopped moving (adding a node fits the view, with an animation). */
+async function viewAtRest(page: Page, node: ReturnType<Page['locator']>): Promise<void> {
+  let last = '';
+  await expect
+    .poll(async () => {
+      const now = JSON.stringify(await node.boundingBox());
+      const still = now === last;
+      last = now;
+      return still;
+    })
+    .toBe(true);
+}
