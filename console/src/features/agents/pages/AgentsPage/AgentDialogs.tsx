@@ -38,6 +38,7 @@ export function AgentDialogs({ dialog, onClose, onDelete, onBulkDelete }: Props)
         agent={dialog.kind === 'wizard' ? dialog.agent : null}
         onClose={onClose}
         onSaved={open}
+        navigateOnSave={false}
       />
       <Suspense fallback={null}>
         {dialog.kind === 'import' ? (
