@@ -32,7 +32,8 @@ describe('health polling', () => {
     const { result, client } = renderHookWithProviders(() => useAgentMetricsQuery('a1'));
     await waitFor(() => expect(result.current.isPending).toBe(false));
     const query = client.getQueryCache().find({ queryKey: agentDetailKeys.metrics('a1') });
-    const plan = query?.options.refetchInterval as (q: Query) => number | false;
+    const options = query?.options as { refetchInterval?: (q: Query) => number | false };
+    const plan = options.refetchInterval as (q: Query) => number | false;
     expect(plan(query as Query)).toBe(interval);
   });
 });

@@ -94,6 +94,21 @@ describe('saveBody', () => {
     });
   });
 
+  it('switching to streaming drops the engine keys and keeps the rest', () => {
+    const stored = agent('rule-based', {
+      rules: [{ condition: 'x' }],
+      stopOnFirstMatch: true,
+      owner: 'ops',
+    });
+    expect(saved(stored, { engine: 'streaming' })).toMatchObject({
+      engineType: 'streaming',
+      config: { owner: 'ops' },
+    });
+    expect((saved(stored, { engine: 'streaming' }) as { config: object }).config).toEqual({
+      owner: 'ops',
+    });
+  });
+
   it('a streaming agent saves names and topics and keeps its chain', () => {
     const chain = { operators: [{ type: 'filter', condition: 'x > 1' }] };
     expect(saved(agent('stream', chain), { name: ' Renamed ', inputTopic: ' in2 ' })).toEqual({

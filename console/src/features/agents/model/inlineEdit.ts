@@ -185,6 +185,8 @@ function engineConfig(form: EditForm): ConfigOutcome {
       };
     return { ok: true, config: { mcpServerUrl: url } };
   }
+  // A streaming chain is drawn on the canvas; here it starts without operators.
+  if (form.engine === 'streaming') return { ok: true, config: {} };
   return rulesConfig(form);
 }
 

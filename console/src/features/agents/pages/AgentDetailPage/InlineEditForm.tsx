@@ -29,6 +29,18 @@ function Field({ label, children }: { label: string; children: ReactElement }): 
   );
 }
 
+function StreamingNote(): ReactElement {
+  const { t } = useTranslation();
+  return (
+    <p role="note" className="text-sm text-cyan-200">
+      {t(
+        'agents.detail.edit.streamingBanner',
+        'Streaming agents are configured visually on the pipeline canvas.',
+      )}
+    </p>
+  );
+}
+
 function EngineConfig({
   form,
   onChange,
@@ -38,6 +50,7 @@ function EngineConfig({
 }): ReactElement {
   if (form.engine === 'llm') return <LlmFields form={form} onChange={onChange} />;
   if (form.engine === 'mcp') return <McpFields form={form} onChange={onChange} />;
+  if (form.engine === 'streaming') return <StreamingNote />;
   return <RulesFields form={form} onChange={onChange} />;
 }
 
@@ -130,7 +143,7 @@ export function InlineEditForm({
             onChange={(e) => change({ engine: e.target.value as EngineType })}
             className={inputClass}
           >
-            {ENGINE_TYPES.filter((e) => e.value !== 'streaming').map((engine) => (
+            {ENGINE_TYPES.map((engine) => (
               <option key={engine.value} value={engine.value ?? ''}>
                 {t(engine.labelKey, engine.label)}
               </option>
