@@ -32,7 +32,7 @@ function Block({ value, label }: { value: string; label: string }): ReactElement
   );
 }
 
-function EngineRows({
+function useEngineRows({
   config,
   engine,
 }: {
@@ -97,7 +97,7 @@ function EngineRows({
 export function ConfigurationCard({ agent }: { agent: Agent }): ReactElement {
   const { t } = useTranslation();
   const engine = normalizeEngine(agent.engineType === '' ? 'rule-based' : agent.engineType) ?? '';
-  const rows = EngineRows({ config: agent.config, engine });
+  const rows = useEngineRows({ config: agent.config, engine });
   const pvsc = pvscView(agent.config);
   if (pvsc) {
     const parts = [`${t('agents.detail.config.enabled', 'Enabled')}: ${pvsc.enabled ? '✓' : '✗'}`];
