@@ -56,8 +56,8 @@ export function ActivityCard({ agentId }: { agentId: string }): ReactElement {
                   {t('agents.detail.activity.by', 'by {{userId}}', { userId: entry.userId })}
                 </span>
               ) : null}
-              <span className="text-xs text-slate-500">{relative(entry.createdAt)}</span>
-              <code className="ml-auto text-xs text-slate-500">{entry.action}</code>
+              <span className="text-xs text-slate-400">{relative(entry.createdAt)}</span>
+              <code className="ml-auto text-xs text-slate-400">{entry.action}</code>
             </li>
           );
         })}

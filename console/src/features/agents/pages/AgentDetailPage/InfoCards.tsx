@@ -16,7 +16,7 @@ function Card({ label, children }: { label: string; children: ReactNode }): Reac
 
 function Topic({ topic }: { topic: string }): ReactElement {
   const { t } = useTranslation();
-  if (topic === '') return <span className="text-slate-500">—</span>;
+  if (topic === '') return <span className="text-slate-400">—</span>;
   return (
     <>
       <code>{topic}</code>

@@ -48,7 +48,7 @@ function RevisionRow({ revision, current, onRestore }: RowProps): ReactElement {
         <span className="text-slate-300">
           {revision.note || t('agents.detail.revisions.noNote', '(no note)')}
         </span>
-        <span className="text-xs text-slate-500">{relative(revision.createdAt)}</span>
+        <span className="text-xs text-slate-400">{relative(revision.createdAt)}</span>
         {!current ? (
           <button
             type="button"

@@ -77,7 +77,7 @@ function VersionRow({
         <span className="text-slate-400">
           {revision.note || t('agents.detail.revisions.noNote', '(no note)')}
         </span>
-        <span className="text-xs text-slate-500">{relative(revision.createdAt)}</span>
+        <span className="text-xs text-slate-400">{relative(revision.createdAt)}</span>
       </div>
       {open ? (
         <>
