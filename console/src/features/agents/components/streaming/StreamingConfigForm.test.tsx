@@ -239,6 +239,32 @@ describe('form fields', () => {
   });
 });
 
+describe('nested triggers', () => {
+  it('offer composed to a child only when it is stored composed', () => {
+    const count = { kind: 'count' as const, threshold: 5 };
+    setup({
+      kind: 'window',
+      window: {
+        type: 'tumbling',
+        sizeSeconds: 60,
+        aggregator: 'count',
+        trigger: {
+          kind: 'composed',
+          op: 'both',
+          left: { kind: 'composed', op: 'either', left: count, right: count },
+          right: count,
+        },
+      },
+    });
+    expect(screen.getByTestId('stream-window-trigger-left-kind')).toHaveValue('composed');
+    const right = screen.getByTestId('stream-window-trigger-right-kind');
+    expect(right).toHaveValue('count');
+    expect(Array.from((right as HTMLSelectElement).options, (o) => o.value)).not.toContain(
+      'composed',
+    );
+  });
+});
+
 describe('uploaded models and modules', () => {
   it('fill the model select and the fields from the chosen model', async () => {
     server.use(

@@ -7,7 +7,7 @@ interface Props {
   value: TriggerForm;
   onChange: (value: TriggerForm) => void;
   testid: string;
-  /** Composed triggers nest one level; their children are simple triggers. */
+  /** A composed trigger's children are offered the simple kinds (a stored nested one stays). */
   nested?: boolean;
 }
 
@@ -23,7 +23,7 @@ export function TriggerEditor({ value, onChange, testid, nested = false }: Props
     { value: 'late' as const, label: t('agents.streaming.trigger.late', 'Allow late events') },
     { value: 'count' as const, label: t('agents.streaming.trigger.count', 'Every N events') },
     { value: 'composed' as const, label: t('agents.streaming.trigger.composed', 'Composed') },
-  ].filter((choice) => !nested || choice.value !== 'composed');
+  ].filter((choice) => !nested || choice.value !== 'composed' || value.kind === 'composed');
   return (
     <div className="flex flex-col gap-2">
       <SelectInput<TriggerKind>
