@@ -14,6 +14,8 @@ const featureImports = {
   auth: [],
   // The plugin palette reads the installed plugins and packs and searches them like the plugin pages.
   canvas: ['agents', 'pipelines', 'plugins', 'schedules'],
+  // Conversations live in the agents' store and talk to a chosen agent.
+  chat: ['agents'],
   dashboard: ['agents', 'onboarding'],
   // "Build my first agent" creates one.
   onboarding: ['agents'],

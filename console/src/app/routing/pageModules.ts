@@ -98,6 +98,7 @@ export const pageModules: Partial<Record<PageName, PageComponent>> = {
     () => import('../../features/plugins/pages/McpPluginsPage/McpPluginsPage'),
   ),
   AgentsPage: lazyPage(() => import('../../features/agents/pages/AgentsPage/AgentsPage')),
+  ChatPage: lazyPage(() => import('../../features/chat/pages/ChatPage/ChatPage')),
   AgentDetailPage: lazyPage(
     () => import('../../features/agents/pages/AgentDetailPage/AgentDetailPage'),
   ),

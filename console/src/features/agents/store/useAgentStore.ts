@@ -18,6 +18,42 @@ export interface PendingAction {
   confirmationMessage: string;
   riskLevel: 'high' | 'low';
   toolCallCount?: number;
+  resolved?: boolean;
+  resolution?: 'approved' | 'denied' | 'expired';
+}
+
+export interface ChatAttachment {
+  fileId: string;
+  filename: string;
+  sourceType: string;
+  sizeBytes: number;
+}
+
+/** One message of the open conversation; ids starting "tmp-", "stream-" or "error-" are local. */
+export interface ChatMessage {
+  id: string;
+  sessionId: string;
+  role: 'user' | 'assistant';
+  content: string;
+  timestamp: string;
+  attachments?: ChatAttachment[];
+  toolCalls?: ToolCall[];
+  pendingAction?: PendingAction;
+  feedback?: 'up' | 'down';
+  isError?: boolean;
+}
+
+export interface ChatSession {
+  id: string;
+  title: string;
+  agentId: string;
+  agentName: string;
+  createdAt: string;
+  updatedAt: string;
+  lastMessage: string;
+  lastAssistantPreview: string;
+  messageCount: number;
+  hasNegativeFeedback: boolean;
 }
 
 export interface ConfirmResult {
@@ -41,8 +77,17 @@ export interface StreamingReply {
   confirmResult: ConfirmResult | null;
 }
 
-/** Chat replies that arrive over the live channel; the agents themselves are server state. */
+/** Chat state: sessions, the open conversation and replies that arrive over the live channel. */
 interface AgentState {
+  sessions: ChatSession[];
+  messages: ChatMessage[];
+  setSessions: (change: (sessions: ChatSession[]) => ChatSession[]) => void;
+  setMessages: (change: (messages: ChatMessage[]) => ChatMessage[]) => void;
+  /** The session whose reply is being streamed at the user's request, if any. */
+  activeStream: string | null;
+  startStream: (sessionId: string) => void;
+  /** Forgets the streamed reply of a session once the page has taken it over. */
+  dropStream: (sessionId: string) => void;
   streamingMessage: Record<string, StreamingReply>;
   appendStreamToken: (sessionId: string, content: string) => void;
   finishStream: (sessionId: string, toolCalls: ToolCall[], messageId: string | null) => void;
@@ -73,6 +118,25 @@ function withReply(
 }
 
 export const useAgentStore = create<AgentState>()((set) => ({
+  sessions: [],
+  messages: [],
+  setSessions: (change) => set((state) => ({ sessions: change(state.sessions) })),
+  setMessages: (change) => set((state) => ({ messages: change(state.messages) })),
+  activeStream: null,
+  startStream: (sessionId) =>
+    set((state) => ({
+      activeStream: sessionId,
+      streamingMessage: { ...state.streamingMessage, [sessionId]: emptyReply },
+    })),
+  dropStream: (sessionId) =>
+    set((state) => {
+      const rest = { ...state.streamingMessage };
+      delete rest[sessionId];
+      return {
+        streamingMessage: rest,
+        activeStream: state.activeStream === sessionId ? null : state.activeStream,
+      };
+    }),
   streamingMessage: {},
   appendStreamToken: (sessionId, content) =>
     set((state) =>
