@@ -1,6 +1,7 @@
 // The event stream and the socket: authentication, change events and chat frames.
 #include <gtest/gtest.h>
 
+#include "support/fake_provider.h"
 #include "support/session_helpers.h"
 
 namespace orvex::test {
@@ -11,6 +12,22 @@ protected:
     ServerProcess server;
     std::string token = admin_token(server.port());
     Client admin{server.port(), token};
+
+    void use_provider(const FakeChatProvider& p) {
+        ASSERT_EQ(
+            admin.put("/api/orvex/settings", {{"llm", {{"provider", "ollama"}, {"model", "m1"}}}})
+                .status,
+            200);
+        ASSERT_EQ(
+            admin.put("/api/orvex/settings", {{"search", {{"ollamaBaseUrl", p.http.base_url()}}}})
+                .status,
+            200);
+    }
+    std::string new_session() {
+        auto res = admin.post("/api/orvex/chat/sessions", nlohmann::json::object());
+        EXPECT_EQ(res.status, 201) << res.body;
+        return res.json().value("id", "");
+    }
 };
 
 // Reads event-stream messages until one of `type` arrives.
@@ -63,14 +80,17 @@ TEST_F(LiveChannel, SocketRefusesMissingToken) {
 }
 
 TEST_F(LiveChannel, ChatRepliesStreamAndFinish) {
+    FakeChatProvider provider;
+    use_provider(provider);
+    const auto sid = new_session();
     WsClient ws(server.port(), "/ws?token=" + token);
-    ws.send_json({{"type", "chat"}, {"sessionId", "s1"}, {"message", "hello"}, {"locale", "en"}});
+    ws.send_json({{"type", "chat"}, {"sessionId", sid}, {"message", "hello"}, {"locale", "en"}});
     std::string reply;
     for (;;) {
         auto msg = ws.next();
         ASSERT_TRUE(msg) << "no chat_done";
         if ((*msg)["type"] == "chat_token") {
-            EXPECT_EQ((*msg)["sessionId"], "s1");
+            EXPECT_EQ((*msg)["sessionId"], sid);
             reply += (*msg)["content"].get<std::string>();
         }
         if ((*msg)["type"] == "chat_done") {
@@ -79,54 +99,57 @@ TEST_F(LiveChannel, ChatRepliesStreamAndFinish) {
             break;
         }
     }
-    EXPECT_NE(reply.find("Hello"), std::string::npos) << reply;
+    EXPECT_EQ(reply, "Echo: hello");
 }
 
 TEST_F(LiveChannel, ChatActionNeedsConfirmationThenRuns) {
+    FakeChatProvider provider;
+    use_provider(provider);
+    const auto sid = new_session();
     WsClient ws(server.port(), "/ws?token=" + token);
-    ws.send_json({{"type", "chat"}, {"sessionId", "s2"}, {"message", "create agent Billing"}});
+    ws.send_json({{"type", "chat"}, {"sessionId", sid}, {"message", "make a pipeline"}});
     auto action = ws.next_of("chat_action");
     ASSERT_TRUE(action);
-    EXPECT_EQ((*action)["toolName"], "create_agent");
-    EXPECT_EQ((*action)["riskLevel"], "low");
-    EXPECT_EQ(admin.get("/api/orvex/agents").json().size(), 0U) << "nothing before confirmation";
+    EXPECT_EQ((*action)["toolName"], "create_pipeline");
+    EXPECT_EQ((*action)["riskLevel"], "high");
+    EXPECT_EQ((*action)["sessionId"], sid);
+    EXPECT_TRUE(admin.get("/api/orvex/pipelines").json()["pipelines"].empty())
+        << "nothing before confirmation";
 
     ws.send_json({{"type", "chat_confirm"},
-                  {"sessionId", "s2"},
+                  {"sessionId", sid},
                   {"actionId", (*action)["actionId"]},
                   {"confirmed", true}});
     auto result = ws.next_of("chat_confirm_result");
     ASSERT_TRUE(result);
     EXPECT_EQ((*result)["status"], "executed");
     EXPECT_EQ((*result)["actionId"], (*action)["actionId"]);
-    auto agents = admin.get("/api/orvex/agents").json();
-    ASSERT_EQ(agents.size(), 1U);
-    EXPECT_EQ(agents[0]["name"], "Billing");
+    EXPECT_EQ((*result)["sessionId"], sid);
+    EXPECT_EQ(admin.get("/api/orvex/pipelines").json()["pipelines"].size(), 1U);
 
     ws.send_json({{"type", "chat_confirm"},
-                  {"sessionId", "s2"},
+                  {"sessionId", sid},
                   {"actionId", (*action)["actionId"]},
                   {"confirmed", true}});
     auto again = ws.next_of("chat_confirm_result");
     ASSERT_TRUE(again);
     EXPECT_EQ((*again)["status"], "failed") << "an action runs once";
+    EXPECT_EQ(admin.get("/api/orvex/pipelines").json()["pipelines"].size(), 1U);
 }
 
 TEST_F(LiveChannel, ChatStopEndsTheStreamingReply) {
+    FakeChatProvider provider;
+    use_provider(provider);
+    const auto sid = new_session();
     WsClient ws(server.port(), "/ws?token=" + token);
-    ws.send_json({{"type", "chat"}, {"sessionId", "s3"}, {"message", "help"}});
+    // The provider keeps this stream open after its first pieces: only the stop ends the turn.
+    ws.send_json({{"type", "chat"}, {"sessionId", sid}, {"message", "hold"}});
     auto first = ws.next_of("chat_token");
     ASSERT_TRUE(first);
-    ws.send_json({{"type", "chat_stop"}, {"sessionId", "s3"}});
-    int tokens_after_stop = 0;
-    for (;;) {
-        auto msg = ws.next();
-        ASSERT_TRUE(msg);
-        if ((*msg)["type"] == "chat_done") break;
-        if ((*msg)["type"] == "chat_token") ++tokens_after_stop;
-    }
-    // The help text has over 25 pieces; a stopped reply ends well before.
-    EXPECT_LT(tokens_after_stop, 10);
+    ws.send_json({{"type", "chat_stop"}, {"sessionId", sid}});
+    auto done = ws.next_of("chat_done", std::chrono::seconds(20));
+    ASSERT_TRUE(done);
+    EXPECT_EQ((*done)["sessionId"], sid);
 }
 
 } // namespace

@@ -25,10 +25,16 @@ App::App(const cli::Options& opts, std::unique_ptr<store::Db> database, auth::Ke
       packs(*db), plugins(*db, keys), topics(*db), schedules_repo(*db), trajectories(*db),
       sessions(users, tokens, keys, opts.access_token_seconds), dashboard(agents, activity, bus),
       publisher(*db, topics, trajectories, bus),
-      chat(agents, activity, [this] { dashboard.publish_agents_changed(); }),
+      uploads(*db, data_dir / "uploads", [this] { return chat_now(); }),
+      chat({*db, agents, activity, pipelines, settings, keys, uploads,
+            [this] { return chat_now(); }, [this] { dashboard.publish_agents_changed(); }}),
       statics(std::move(console_dir)) {
     router.set_authenticator(
         [this](std::string_view token) { return sessions.authenticate(token); });
+}
+
+std::int64_t App::chat_now() const {
+    return schedule_clock ? schedule_clock->now_ms() : now_ms();
 }
 
 namespace {

@@ -36,6 +36,7 @@
 #include "topics/publisher.h"
 #include "topics/topics_repo.h"
 #include "trajectories/trajectories_repo.h"
+#include "uploads/uploads_repo.h"
 
 namespace orvex {
 
@@ -74,6 +75,7 @@ public:
     live::EventBus bus;
     system::Dashboard dashboard;
     topics::Publisher publisher;
+    uploads::UploadsRepo uploads;
     chat::ChatService chat;
     http::Router router;
     http::StaticFiles statics;
@@ -81,6 +83,8 @@ public:
     std::unique_ptr<agents::AgentRuntime> agent_runtime;
 
 private:
+    // The chat's clock: the schedules' one (manual in tests), once it exists.
+    std::int64_t chat_now() const;
     App(const cli::Options& opts, std::unique_ptr<store::Db> database, auth::Keys k,
         std::filesystem::path console_dir);
 };

@@ -5,6 +5,7 @@
 #include "app/app.h"
 #include "approvals/approvals_routes.h"
 #include "auth/auth_routes.h"
+#include "chat/chat_routes.h"
 #include "cluster/cluster_routes.h"
 #include "connectors/connectors_routes.h"
 #include "packs/packs_routes.h"
@@ -18,6 +19,7 @@
 #include "topics/topics_routes.h"
 #include "trajectories/trajectories_routes.h"
 #include "updates/updates_routes.h"
+#include "uploads/uploads_routes.h"
 
 namespace orvex {
 
@@ -56,6 +58,8 @@ void add_routes(App& app) {
 
     add_trajectories_routes(r, app.trajectories);
     add_templates_routes(r, app.templates);
+    add_chat_routes(r, app.chat);
+    add_uploads_routes(r, app.uploads);
 }
 
 } // namespace orvex

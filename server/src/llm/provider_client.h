@@ -2,10 +2,13 @@
 // The one client for model providers: an OpenAI-compatible endpoint (chat completions, model
 // list) and Ollama's own model list. Answers are bounded in size and time; the API key is only
 // put on the wire, never logged or returned.
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <expected>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -39,5 +42,29 @@ std::expected<nlohmann::json, std::string> ollama_installed(const Endpoint& ep);
 // message content. A non-2xx answer is an error carrying the provider's own message.
 std::expected<std::string, std::string> chat_completion(const Endpoint& ep,
                                                         const nlohmann::json& request_body);
+
+// One tool call the model asked for; `arguments` is the JSON text the model wrote.
+struct ToolCall {
+    std::string id;
+    std::string name;
+    std::string arguments;
+};
+
+struct StreamedReply {
+    std::string content;
+    std::vector<ToolCall> tool_calls;
+    bool cancelled = false; // stopped by the caller; `content` holds what had arrived
+};
+
+using PieceSink = std::function<void(const std::string& piece)>;
+
+// POST {base}/v1/chat/completions with `stream: true`: each content piece goes to on_piece as it
+// arrives (server-sent events), tool calls are put together from their pieces. `cancel`, when
+// set, is watched during the call; once true the call ends and what arrived is returned. A
+// provider that answers without streaming is read as a whole answer.
+std::expected<StreamedReply, std::string> chat_stream(const Endpoint& ep,
+                                                      nlohmann::json request_body,
+                                                      const PieceSink& on_piece,
+                                                      const std::atomic<bool>* cancel = nullptr);
 
 } // namespace orvex::llm

@@ -9,6 +9,7 @@
 #include "auth/peer.h"
 #include "http/guard.h"
 #include "net/beast.h"
+#include "uploads/uploads_repo.h"
 
 namespace orvex::net {
 namespace {
@@ -18,7 +19,14 @@ constexpr std::uint64_t kMaxJsonBody = 2ULL << 20;
 constexpr auto kIdleTimeout = std::chrono::seconds(60);
 constexpr std::size_t kMaxHeaderBytes = 32 * 1024;
 
-std::uint64_t body_limit_for(std::string_view /*target*/) {
+constexpr std::uint64_t kMaxChatBody = 1ULL << 20;
+// Room for the multipart framing around the largest accepted file.
+constexpr std::uint64_t kMaxUploadBody = uploads::kMaxUploadBytes + (64ULL << 10);
+
+std::uint64_t body_limit_for(std::string_view target) {
+    const auto path = target.substr(0, target.find('?'));
+    if (path == "/api/orvex/uploads") return kMaxUploadBody;
+    if (path == "/api/orvex/chat" || path.starts_with("/api/orvex/chat/")) return kMaxChatBody;
     return kMaxJsonBody;
 }
 

@@ -1,9 +1,11 @@
 // The live channel: the event stream (SSE) and the socket (/ws) with its chat frames.
 // Bus messages arrive on worker threads and are posted to the session's I/O thread, where a
 // queue and a wake-up timer feed one writer.
+#include <atomic>
 #include <deque>
 #include <functional>
-#include <set>
+#include <map>
+#include <memory>
 #include <utility>
 
 #include <spdlog/spdlog.h>
@@ -17,7 +19,6 @@ namespace orvex::net {
 namespace {
 
 constexpr auto kKeepAlive = std::chrono::seconds(15);
-constexpr auto kTokenPace = std::chrono::milliseconds(15);
 // What one subscriber may have waiting; past it the subscriber has stopped reading and is dropped
 // rather than growing the server.
 constexpr std::size_t kMaxQueuedBytes = 4U << 20;
@@ -30,8 +31,9 @@ struct Outbox {
     asio::steady_timer wake;
     asio::steady_timer expiry; // the access token's end
     bool closed = false;
-    std::function<void()> close_transport;  // set while the session runs
-    std::set<std::string> stopped_sessions; // chat_stop received
+    std::function<void()> close_transport; // set while the session runs
+    // The turn in flight per conversation; chat_stop raises its flag, which ends the provider call.
+    std::map<std::string, std::shared_ptr<std::atomic<bool>>> turns;
 
     void push(std::string text) {
         if (closed) return;
@@ -58,6 +60,8 @@ struct Outbox {
         queued_bytes = 0;
         wake.cancel();
         expiry.cancel();
+        for (auto& [_, cancel] : turns)
+            cancel->store(true);
         if (auto end = std::exchange(close_transport, nullptr)) end();
     }
 };
@@ -216,30 +220,61 @@ asio::awaitable<void> socket_writer(std::shared_ptr<WebSocket> ws, std::shared_p
     }
 }
 
+nlohmann::json chat_error(const std::string& session, const std::string& error) {
+    return {{"type", "chat_error"}, {"sessionId", session}, {"error", error}};
+}
+
+// Runs one turn on a worker; each piece the provider streams is posted to this socket as it
+// arrives. chat_done (and chat_action when an action waits) follow the last piece.
 asio::awaitable<void> stream_chat(ServerContext& ctx, std::shared_ptr<Outbox> box,
-                                  std::string session, std::string message, std::string org) {
-    auto turn =
-        co_await on_workers(ctx, [&] { return ctx.app.chat.answer(session, message, org); });
-    box->stopped_sessions.erase(session);
-    asio::steady_timer pace(co_await asio::this_coro::executor);
-    for (const auto& piece : turn.pieces) {
-        if (box->closed || box->stopped_sessions.contains(session)) break;
-        box->push(nlohmann::json{{"type", "chat_token"}, {"sessionId", session}, {"content", piece}}
-                      .dump());
-        pace.expires_after(kTokenPace);
-        beast::error_code ec;
-        co_await pace.async_wait(asio::redirect_error(asio::use_awaitable, ec));
+                                  nlohmann::json frame, chat::ChatUser user) {
+    const auto session = str_member(frame, "sessionId");
+    auto cancel = std::make_shared<std::atomic<bool>>(false);
+    if (auto& slot = box->turns[session]) slot->store(true); // a new turn replaces the old one
+    box->turns[session] = cancel;
+    auto ex = box->wake.get_executor();
+    const llm::PieceSink on_piece = [box, ex, session](const std::string& piece) {
+        auto text =
+            nlohmann::json{{"type", "chat_token"}, {"sessionId", session}, {"content", piece}}
+                .dump();
+        asio::post(ex, [box, text = std::move(text)]() mutable { box->push(std::move(text)); });
+    };
+    auto reply = co_await on_workers(
+        ctx, [&] { return ctx.app.chat.turn(user, frame, on_piece, cancel.get()); });
+    if (auto it = box->turns.find(session); it != box->turns.end() && it->second == cancel)
+        box->turns.erase(it);
+    if (!reply) {
+        box->push(chat_error(session, reply.error().message).dump());
+        co_return;
     }
-    box->push(turn.done.dump());
-    if (turn.action && !box->stopped_sessions.contains(session)) box->push(turn.action->dump());
+    box->push(nlohmann::json{{"type", "chat_done"},
+                             {"sessionId", session},
+                             {"messageId", (*reply)["messageId"]},
+                             {"toolCalls", (*reply)["toolCalls"]}}
+                  .dump());
+    if (!reply->contains("actionId")) co_return;
+    box->push(nlohmann::json{{"type", "chat_action"},
+                             {"sessionId", session},
+                             {"actionId", (*reply)["actionId"]},
+                             {"toolName", (*reply)["toolName"]},
+                             {"confirmationMessage", (*reply)["confirmationMessage"]},
+                             {"riskLevel", (*reply)["riskLevel"]},
+                             {"toolCallCount", (*reply)["toolCallCount"]}}
+                  .dump());
 }
 
 asio::awaitable<void> confirm_chat(ServerContext& ctx, std::shared_ptr<Outbox> box,
-                                   nlohmann::json frame) {
-    auto result = co_await on_workers(ctx, [&] {
-        return ctx.app.chat.confirm(str_member(frame, "sessionId"), str_member(frame, "actionId"),
+                                   nlohmann::json frame, chat::ChatUser user) {
+    auto outcome = co_await on_workers(ctx, [&] {
+        return ctx.app.chat.confirm(user, str_member(frame, "actionId"),
                                     frame.value("confirmed", false));
     });
+    auto result = outcome.result;
+    result["type"] = "chat_confirm_result";
+    result["sessionId"] = str_member(frame, "sessionId");
+    result["actionId"] = str_member(frame, "actionId");
+    if (outcome.http_status != 200) result["status"] = "failed";
+    if (!result.contains("toolCalls")) result["toolCalls"] = nlohmann::json::array();
     box->push(result.dump());
 }
 
@@ -251,14 +286,13 @@ void on_frame(ServerContext& ctx, const std::shared_ptr<Outbox>& box, const std:
     const auto type = str_member(*frame, "type");
     const auto session = str_member(*frame, "sessionId");
     auto ex = box->wake.get_executor();
+    const chat::ChatUser who{user.id, user.org_id};
     if (type == "chat" && !session.empty()) {
-        asio::co_spawn(ex,
-                       stream_chat(ctx, box, session, str_member(*frame, "message"), user.org_id),
-                       asio::detached);
+        asio::co_spawn(ex, stream_chat(ctx, box, *frame, who), asio::detached);
     } else if (type == "chat_stop") {
-        box->stopped_sessions.insert(session);
+        if (auto it = box->turns.find(session); it != box->turns.end()) it->second->store(true);
     } else if (type == "chat_confirm") {
-        asio::co_spawn(ex, confirm_chat(ctx, box, *frame), asio::detached);
+        asio::co_spawn(ex, confirm_chat(ctx, box, *frame, who), asio::detached);
     } else if (!session.empty()) {
         box->push(nlohmann::json{
             {"type", "chat_error"}, {"sessionId", session}, {"error", "Unknown message type"}}

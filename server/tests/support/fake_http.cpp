@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <stdexcept>
 
 namespace orvex::test {
@@ -129,6 +130,20 @@ void FakeHttp::answer(int fd) {
     const auto a = handler_(req);
     if (a.hang) {
         hung_.push_back(fd);
+        return;
+    }
+    if (!a.chunks.empty()) {
+        write_all(fd, "HTTP/1.1 " + std::to_string(a.status) +
+                          " X\r\nContent-Type: text/event-stream\r\nConnection: close\r\n\r\n");
+        for (const auto& c : a.chunks) {
+            write_all(fd, c);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        if (a.hold_open) {
+            hung_.push_back(fd);
+            return;
+        }
+        ::close(fd);
         return;
     }
     write_all(fd, "HTTP/1.1 " + std::to_string(a.status) +

@@ -23,6 +23,10 @@ struct FakeAnswer {
     int status = 200;
     std::string body;
     bool hang = false; // keep the connection open without answering
+    // When set, a server-sent event stream instead of `body`: each chunk written on its own, the
+    // connection then closed, or held open without end when `hold_open`.
+    std::vector<std::string> chunks{};
+    bool hold_open = false;
 };
 
 class FakeHttp {
