@@ -43,6 +43,18 @@ Response store_new(const Deps& d, const Request& req, const store::AgentInput& i
     return Response::json(201, *agent);
 }
 
+// Audits the answer under `resource`: `action` on success, else the conflict or failure code.
+Response noted(const Deps& d, const Request& req, std::string resource, const std::string& action,
+               const std::string& verb, Response answer) {
+    const bool ok = answer.status < 300;
+    const auto made = json::parse(answer.body, nullptr, false);
+    if (resource.empty())
+        resource = ok && made.is_object() ? "agent:" + made.value("id", "") : "agents";
+    auto code = ok ? action : answer.status == 409 ? verb + "_CONFLICT" : verb + "_FAILED";
+    audit::record(d.audit_log, req, code, resource, ok, ok ? std::string{} : answer.body);
+    return answer;
+}
+
 Response clone(const Deps& d, const Request& req) {
     auto body = http::read_json_object(req);
     if (!body) return body.error();
@@ -85,7 +97,7 @@ Response import_yaml(const Deps& d, const Request& req) {
     return store_new(d, req, *in, "Agent imported from YAML");
 }
 
-Response change_status(const Deps& d, const Request& req, bool start) {
+Response change_status_of(const Deps& d, const Request& req, bool start) {
     const auto& id = req.params.at("id");
     auto now = start ? d.runtime.start(id) : d.runtime.stop(id);
     if (!now) return http::storage_failure("Could not change the agent's status", now.error());
@@ -95,13 +107,34 @@ Response change_status(const Deps& d, const Request& req, bool start) {
     return Response::json(200, answer);
 }
 
+Response change_status(const Deps& d, const Request& req, bool start) {
+    auto answer = change_status_of(d, req, start);
+    // A start that leaves the agent in "error" answers 200 but did not succeed.
+    const auto now = json::parse(answer.body, nullptr, false);
+    const bool in_error = now.is_object() && now.value("status", "") == "error";
+    const auto resource = "agent:" + req.params.at("id");
+    const auto verb = start ? std::string("AGENT_START") : std::string("AGENT_STOP");
+    if (in_error && answer.status < 300) {
+        audit::record(d.audit_log, req, verb + "_FAILED", resource, false,
+                      now.value("message", ""));
+        return answer;
+    }
+    return noted(d, req, resource, start ? "AGENT_STARTED" : "AGENT_STOPPED", verb,
+                 std::move(answer));
+}
+
 } // namespace
 
 void add_agent_actions_routes(http::Router& r, const AgentActionsDeps& deps) {
     const std::string base = "/api/orvex/agents";
     const Deps& d = deps;
-    r.add("POST", base + "/import", Access::User, [d](Request& q) { return import_yaml(d, q); });
-    r.add("POST", base + "/{id}/clone", Access::User, [d](Request& q) { return clone(d, q); });
+    r.add("POST", base + "/import", Access::User, [d](Request& q) {
+        return noted(d, q, {}, "AGENT_IMPORTED", "AGENT_IMPORT", import_yaml(d, q));
+    });
+    r.add("POST", base + "/{id}/clone", Access::User, [d](Request& q) {
+        return noted(d, q, "agent:" + q.params.at("id"), "AGENT_CLONED", "AGENT_CLONE",
+                     clone(d, q));
+    });
     r.add("POST", base + "/{id}/start", Access::User,
           [d](Request& q) { return change_status(d, q, true); });
     r.add("POST", base + "/{id}/stop", Access::User,

@@ -16,6 +16,17 @@ struct Agents {
     store::AgentsRepo& repo;
     store::ActivityRepo& activity;
     system::Dashboard& dashboard;
+    mutable agents::RevisionsRepo revisions;
+    audit::AuditRepo audit_log;
+
+    // Audits the answer: `action` on success, `failed` for any refusal.
+    Response noted(const Request& req, const std::string& id, const char* action,
+                   const char* failed, Response answer) const {
+        const bool ok = answer.status < 300;
+        audit::record(audit_log, req, ok ? action : failed, id.empty() ? "agents" : "agent:" + id,
+                      ok, ok ? std::string{} : answer.body);
+        return answer;
+    }
 };
 
 std::expected<store::AgentInput, std::string> read_input(const json& body) {
@@ -43,7 +54,7 @@ Response list(const Agents& a) {
     return Response::json(200, *agents);
 }
 
-Response create(const Agents& a, const Request& req) {
+Response create_agent(const Agents& a, const Request& req) {
     auto body = http::read_json_object(req);
     if (!body) return body.error();
     auto in = read_input(*body);
@@ -55,6 +66,13 @@ Response create(const Agents& a, const Request& req) {
     return Response::json(201, *agent);
 }
 
+Response create(const Agents& a, const Request& req) {
+    auto answer = create_agent(a, req);
+    const auto made = nlohmann::json::parse(answer.body, nullptr, false);
+    const auto id = answer.status < 300 && made.is_object() ? made.value("id", "") : "";
+    return a.noted(req, id, "AGENT_CREATED", "AGENT_CREATE_FAILED", std::move(answer));
+}
+
 Response get(const Agents& a, const Request& req) {
     auto agent = a.repo.get(req.params.at("id"));
     if (!agent) return http::storage_failure("Could not read the agent", agent.error());
@@ -62,12 +80,17 @@ Response get(const Agents& a, const Request& req) {
     return Response::json(200, **agent);
 }
 
-Response update(const Agents& a, const Request& req) {
+Response update_agent(const Agents& a, const Request& req) {
     auto body = http::read_json_object(req);
     if (!body) return body.error();
     auto in = read_input(*body);
     if (!in) return Response::error(400, in.error());
-    auto agent = a.repo.update(req.params.at("id"), *in);
+    const auto& id = req.params.at("id");
+    auto current = a.repo.get(id);
+    if (!current) return http::storage_failure("Could not read the agent", current.error());
+    if (!*current) return Response::error(404, "Agent not found");
+    auto agent =
+        a.revisions.change(**current, *in, "Updated", [&] { return a.repo.update(id, *in); });
     if (!agent) return http::storage_failure("Could not update the agent", agent.error());
     if (!*agent) return Response::error(404, "Agent not found");
     (void)a.activity.add(req.params.at("id"), in->name, "Agent updated", "agent_updated");
@@ -75,7 +98,12 @@ Response update(const Agents& a, const Request& req) {
     return Response::json(200, **agent);
 }
 
-Response remove(const Agents& a, const Request& req) {
+Response update(const Agents& a, const Request& req) {
+    return a.noted(req, req.params.at("id"), "AGENT_UPDATED", "AGENT_UPDATE_FAILED",
+                   update_agent(a, req));
+}
+
+Response remove_agent(const Agents& a, const Request& req) {
     const auto& id = req.params.at("id");
     auto agent = a.repo.get(id);
     auto removed = a.repo.remove(id);
@@ -87,11 +115,17 @@ Response remove(const Agents& a, const Request& req) {
     return Response::no_content();
 }
 
+Response remove(const Agents& a, const Request& req) {
+    return a.noted(req, req.params.at("id"), "AGENT_DELETED", "AGENT_DELETE_FAILED",
+                   remove_agent(a, req));
+}
+
 } // namespace
 
 void add_agents_routes(http::Router& r, store::AgentsRepo& agents, store::ActivityRepo& activity,
-                       system::Dashboard& dashboard) {
-    const Agents a{agents, activity, dashboard};
+                       system::Dashboard& dashboard, agents::RevisionsRepo revisions,
+                       audit::AuditRepo audit_log) {
+    const Agents a{agents, activity, dashboard, revisions, audit_log};
     r.add("GET", "/api/orvex/agents", Access::User, [a](Request&) { return list(a); });
     r.add("POST", "/api/orvex/agents", Access::User, [a](Request& q) { return create(a, q); });
     r.add("GET", "/api/orvex/agents/{id}", Access::User, [a](Request& q) { return get(a, q); });

@@ -1,9 +1,11 @@
 // The one place that hands every route module the services it uses.
 #include "agents/agent_actions_routes.h"
+#include "agents/agent_detail_routes.h"
 #include "agents/agents_routes.h"
 #include "agents/catalog_routes.h"
 #include "app/app.h"
 #include "approvals/approvals_routes.h"
+#include "audit/audit_routes.h"
 #include "auth/auth_routes.h"
 #include "chat/chat_routes.h"
 #include "cluster/cluster_routes.h"
@@ -31,11 +33,18 @@ void add_routes(App& app) {
     add_system_routes(r, app.dashboard, app.activity, app.topics);
     add_updates_routes(r, app.data_dir / "updates");
     add_settings_routes(r, app.settings, app.users, app.keys);
-    add_agents_routes(r, app.agents, app.activity, app.dashboard);
+    const audit::AuditRepo audit_log(*app.db);
+    add_audit_routes(r, audit_log);
+    add_agents_routes(r, app.agents, app.activity, app.dashboard, agents::RevisionsRepo(*app.db),
+                      audit_log);
     app.agent_runtime = std::make_unique<agents::AgentRuntime>(
         agents::RuntimeDeps{*app.db, app.agents, app.activity, app.dashboard, app.settings,
                             app.keys, app.publisher, app.bus});
-    add_agent_actions_routes(r, {app.agents, app.activity, app.dashboard, *app.agent_runtime});
+    add_agent_actions_routes(
+        r, {app.agents, app.activity, app.dashboard, *app.agent_runtime, audit_log});
+    add_agent_detail_routes(r,
+                            {*app.db, app.agents, app.activity, app.dashboard, *app.agent_runtime,
+                             app.settings, app.keys, app.pipelines, audit_log});
     add_agent_catalog_routes(r, *app.db, app.settings);
     add_approvals_routes(r, app.approvals);
     add_cluster_routes(r, app.agents, app.port);
