@@ -22,9 +22,9 @@ describe('sendErrorText', () => {
     if (values !== undefined) expect(text.values).toEqual(values);
   });
 
-  it("shows the server's own words for a refused turn (no provider configured)", () => {
+  it.each([400, 404, 503])("shows the server's own words for a %s refusal", (status) => {
     const body = '{"error":"No LLM provider is configured. Set one in Settings."}';
-    expect(sendErrorText(new ApiError('HTTP 400', 400, body))).toEqual({
+    expect(sendErrorText(new ApiError(`HTTP ${status}`, status, body))).toEqual({
       key: '',
       text: 'No LLM provider is configured. Set one in Settings.',
     });

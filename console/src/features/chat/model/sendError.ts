@@ -17,7 +17,9 @@ export function sendErrorText(error: unknown): ChatText {
       values: { limit: error.limit ?? '?', seconds: error.retryAfterSeconds },
     };
   }
-  if (error instanceof ApiError && error.status >= 400 && error.status < 500) {
+  // Refusals (and "no provider configured", a 503) carry the server's own reason.
+  const refused = error instanceof ApiError && error.status >= 400 && error.status < 500;
+  if (refused || (error instanceof ApiError && error.status === 503)) {
     const detail = serverDetail(error.body);
     if (detail !== null) return { key: '', text: detail };
   }
