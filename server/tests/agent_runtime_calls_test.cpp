@@ -16,18 +16,25 @@ namespace {
 
 using nlohmann::json;
 
+FakeAnswer answer_of(int status, std::string body) {
+    FakeAnswer a;
+    a.status = status;
+    a.body = std::move(body);
+    return a;
+}
+
 // An OpenAI-compatible provider that answers "Summary: " and the user message, or refuses.
 class FakeProvider {
 public:
     std::atomic<bool> refuse{false};
     FakeHttp http{[this](const FakeRequest& r) {
-        if (r.method != "POST") return FakeAnswer{200, R"({"models":[]})"};
-        if (refuse) return FakeAnswer{500, R"({"error":{"message":"model m1 is not loaded"}})"};
+        if (r.method != "POST") return answer_of(200, R"({"models":[]})");
+        if (refuse) return answer_of(500, R"({"error":{"message":"model m1 is not loaded"}})");
         const auto body = json::parse(r.body, nullptr, false);
         const auto user = body["messages"].back().value("content", "");
         json answer = {
             {"choices", {{{"message", {{"role", "assistant"}, {"content", "Summary: " + user}}}}}}};
-        return FakeAnswer{200, answer.dump()};
+        return answer_of(200, answer.dump());
     }};
     std::vector<json> chats() const {
         std::vector<json> out;
@@ -173,7 +180,7 @@ TEST(ResumedAgents, AnAgentThatCanNoLongerRunAfterARestartGoesToError) {
 class FakeToolServer {
 public:
     FakeHttp http{[](const FakeRequest& r) {
-        if (r.method != "POST") return FakeAnswer{200, "{}"};
+        if (r.method != "POST") return answer_of(200, "{}");
         const auto call = json::parse(r.body, nullptr, false);
         const auto args = call["params"]["arguments"];
         json answer = {{"jsonrpc", "2.0"}, {"id", call["id"]}};
@@ -182,7 +189,7 @@ public:
         else
             answer["result"] = {
                 {"content", {{{"type", "text"}, {"text", "order " + args.value("orderId", "")}}}}};
-        return FakeAnswer{200, answer.dump()};
+        return answer_of(200, answer.dump());
     }};
     std::vector<FakeRequest> calls() const {
         std::vector<FakeRequest> out;
@@ -194,22 +201,29 @@ public:
 
 TEST_F(CallingAgents, McpAgentsCallTheirToolOnTheConfiguredOrThePluginsServer) {
     FakeToolServer tools;
-    auto installed = api.admin.post("/api/orvex/mcp/plugins",
-                                    {{"pluginId", "mcp.custom-server"},
-                                     {"config", {{"serverUrl", tools.http.base_url() + "/mcp"}}}});
+    auto installed = api.admin.post(
+        "/api/orvex/mcp/plugins",
+        {{"pluginId", "mcp.custom-server"},
+         {"config", {{"serverUrl", tools.http.base_url() + "/mcp"}, {"apiKey", "mcp-key-7"}}}});
     ASSERT_EQ(installed.status, 201) << installed.body;
     struct Case {
         const char* output;
         json config;
         const char* target; // where the fake sees the call
         const char* tool;
+        const char* authorization; // the plugin's key goes only to the plugin's server
     };
     const Case cases[] = {
         {"by-url",
          {{"mcpServerUrl", tools.http.base_url() + "/rpc"}, {"mcpTools", {"lookup"}}},
          "/rpc",
-         "lookup"},
-        {"by-plugin", {{"mcpTools", {"mcp.custom-server.call_tool"}}}, "/mcp", "call_tool"},
+         "lookup",
+         ""},
+        {"by-plugin",
+         {{"mcpTools", {"mcp.custom-server.call_tool"}}},
+         "/mcp",
+         "call_tool",
+         "Bearer mcp-key-7"},
     };
     std::vector<std::string> ids;
     for (const auto& c : cases) {
@@ -234,6 +248,8 @@ TEST_F(CallingAgents, McpAgentsCallTheirToolOnTheConfiguredOrThePluginsServer) {
             EXPECT_EQ(call["method"], "tools/call");
             EXPECT_EQ(call["params"]["name"], c.tool);
             EXPECT_EQ(call["params"]["arguments"], json({{"orderId", "o-1"}}));
+            const auto auth = r.headers.find("authorization");
+            EXPECT_EQ(auth == r.headers.end() ? "" : auth->second, c.authorization) << c.output;
             seen = true;
         }
         EXPECT_TRUE(seen) << c.output;

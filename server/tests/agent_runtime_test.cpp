@@ -140,6 +140,7 @@ TEST_F(RunningAgents, TheWizardsDefaultRuleEmitsOnlyTheMatchingEvent) {
                      {{"stopOnFirstMatch", true},
                       {"rules", {{{"condition", "amount > 100"}, {"action", "emit"}}}}}}});
     ASSERT_EQ(api.start(id)["status"], "running");
+    EXPECT_TRUE(api.agent(id)["lastActive"].is_null());
     api.publish("orders", {{"orderId", "ord-1"}, {"amount", 50}}, "ord-1");
     api.publish("orders", {{"orderId", "ord-2"}, {"amount", 150}}, "ord-2");
     ASSERT_TRUE(eventually([&] { return !api.events("orders-output").empty(); }));
@@ -149,6 +150,7 @@ TEST_F(RunningAgents, TheWizardsDefaultRuleEmitsOnlyTheMatchingEvent) {
     const auto value = json::parse(out[0]["value"].get<std::string>());
     EXPECT_EQ(value["orderId"], "ord-2");
     EXPECT_EQ(value["amount"], 150);
+    EXPECT_TRUE(api.agent(id)["lastActive"].is_string());
 }
 
 TEST(AgentOffsets, AStoppedAgentConsumesNothingAndResumesWhereItStoppedAlsoAfterARestart) {

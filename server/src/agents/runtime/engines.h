@@ -19,7 +19,8 @@ Built make_stream_runner(RunnerContext& ctx, const AgentTopics& topics,
                          const nlohmann::json& config);
 Built make_llm_runner(RunnerContext& ctx, const AgentTopics& topics, const nlohmann::json& config,
                       store::SettingsRepo& settings, const auth::Keys& keys);
-Built make_mcp_runner(RunnerContext& ctx, const AgentTopics& topics, const nlohmann::json& config);
+Built make_mcp_runner(RunnerContext& ctx, const AgentTopics& topics, const nlohmann::json& config,
+                      const auth::Keys& keys);
 
 // The refusal for an agent whose output would come back as its own input.
 std::string reads_own_output(const AgentTopics& topics);

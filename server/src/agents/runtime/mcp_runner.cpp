@@ -2,6 +2,7 @@
 // the tool server (config.mcpServerUrl, else the installed plugin that provides the tool); the
 // tool result's content is published with the event's key.
 #include "agents/runtime/engines.h"
+#include "auth/keys.h"
 #include "llm/provider_client.h"
 #include "plugins/plugins_repo.h"
 
@@ -13,6 +14,7 @@ using nlohmann::json;
 struct ToolServer {
     std::string url;
     std::string tool;
+    std::string api_key; // a plugin's stored key, opened in memory only; sent as a bearer token
 };
 
 std::string trimmed_text(const json& config, const char* key) {
@@ -24,7 +26,8 @@ std::string trimmed_text(const json& config, const char* key) {
 }
 
 // The installed plugin that provides `ref` (its tool name, or plugin id, a dot and tool name).
-std::expected<ToolServer, Failure> plugin_server(store::Db& db, const std::string& ref) {
+std::expected<ToolServer, Failure> plugin_server(store::Db& db, const auth::Keys& keys,
+                                                 const std::string& ref) {
     store::PluginsRepo plugins(db);
     auto installed = plugins.list();
     if (!installed) return std::unexpected("Could not read the installed MCP plugins");
@@ -35,20 +38,29 @@ std::expected<ToolServer, Failure> plugin_server(store::Db& db, const std::strin
             const auto url = trimmed_text(p.config, "serverUrl");
             if (url.empty())
                 return std::unexpected("MCP plugin " + p.plugin_id + " has no server address");
-            return ToolServer{url, name};
+            ToolServer server{url, name, {}};
+            if (const auto sealed = trimmed_text(p.config, "apiKey"); !sealed.empty()) {
+                auto key = keys.open(sealed);
+                if (!key)
+                    return std::unexpected("The API key of MCP plugin " + p.plugin_id +
+                                           " could not be opened");
+                server.api_key = std::move(*key);
+            }
+            return server;
         }
     }
     return std::unexpected("No installed MCP plugin provides the tool " + ref);
 }
 
-std::expected<ToolServer, Failure> tool_server(store::Db& db, const json& config) {
+std::expected<ToolServer, Failure> tool_server(store::Db& db, const auth::Keys& keys,
+                                               const json& config) {
     std::string first;
     const auto tools = config.value("mcpTools", json::array());
     if (tools.is_array() && !tools.empty() && tools[0].is_string()) first = tools[0];
     const auto url = trimmed_text(config, "mcpServerUrl");
     if (first.empty()) return std::unexpected("An MCP agent needs a tool to call (mcpTools)");
-    if (!url.empty()) return ToolServer{url, first};
-    return plugin_server(db, first);
+    if (!url.empty()) return ToolServer{url, first, {}};
+    return plugin_server(db, keys, first);
 }
 
 // The text items of a tool result, one per line; any other content as its JSON.
@@ -97,7 +109,8 @@ protected:
                      {"id", ev.seq},
                      {"method", "tools/call"},
                      {"params", {{"name", server_.tool}, {"arguments", args}}}};
-        llm::Endpoint ep{server_.url, {}, std::chrono::seconds(30), std::chrono::seconds(3)};
+        llm::Endpoint ep{server_.url, server_.api_key, std::chrono::seconds(30),
+                         std::chrono::seconds(3)};
         auto answer = llm::request(ep, "POST", "", body.dump());
         if (!answer) return std::unexpected("MCP server " + server_.url + ": " + answer.error());
         return tool_answer(server_, *answer);
@@ -109,9 +122,10 @@ private:
 
 } // namespace
 
-Built make_mcp_runner(RunnerContext& ctx, const AgentTopics& topics, const json& config) {
+Built make_mcp_runner(RunnerContext& ctx, const AgentTopics& topics, const json& config,
+                      const auth::Keys& keys) {
     if (auto loop = reads_own_output(topics); !loop.empty()) return std::unexpected(loop);
-    auto server = tool_server(ctx.db, config);
+    auto server = tool_server(ctx.db, keys, config);
     if (!server) return std::unexpected(server.error());
     llm::Endpoint quick{server->url, {}, std::chrono::seconds(3), std::chrono::seconds(2)};
     if (auto reached = llm::probe(quick); !reached)

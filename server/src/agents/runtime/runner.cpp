@@ -1,5 +1,7 @@
 #include "agents/runtime/runner.h"
 
+#include <algorithm>
+
 #include "util/time.h"
 
 namespace orvex::agents {
@@ -44,6 +46,8 @@ std::expected<void, Failure> InlineRunner::pump(std::int64_t now_ms) {
         if (!done) return std::unexpected("Could not process event " + ev.id + ": " + done.error());
         if (!ev.marker) committed();
     }
+    if (std::ranges::any_of(*events, [](const auto& ev) { return !ev.marker; }))
+        (void)ctx_.repo.touch(topics_.id, now_ms);
     if (events->size() == static_cast<std::size_t>(kBatch) && ctx_.hooks.wake) ctx_.hooks.wake();
     return {};
 }
@@ -83,6 +87,7 @@ void CallingRunner::finish(const store::TopicEvent& ev,
             const auto now = now_ms();
             auto done = ctx_.db.transaction([&]() -> store::Result<void> {
                 if (auto ok = emit({}, ev.key, *answer, now); !ok) return ok;
+                if (auto ok = ctx_.repo.touch(topics_.id, now); !ok) return ok;
                 return ctx_.repo.set_offset(topics_.id, topics_.input, ev.seq, now);
             });
             if (!done)

@@ -38,7 +38,7 @@ Built AgentRuntime::build(const json& agent) {
     if (engine == "streaming" || engine == "stream")
         return make_stream_runner(ctx_, topics, config);
     if (engine == "llm") return make_llm_runner(ctx_, topics, config, deps_.settings, deps_.keys);
-    if (engine == "mcp") return make_mcp_runner(ctx_, topics, config);
+    if (engine == "mcp") return make_mcp_runner(ctx_, topics, config, deps_.keys);
     return make_rule_runner(ctx_, topics, config);
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "util/time.h"
+
 namespace orvex::store {
 namespace {
 
@@ -50,6 +52,13 @@ Result<void> RuntimeRepo::set_offset(const std::string& agent_id, const std::str
                        "VALUES (?, ?, ?, ?) ON CONFLICT(agent_id, topic) DO UPDATE SET "
                        "last_seq = excluded.last_seq, updated_ms = excluded.updated_ms",
                        {agent_id, topic, seq, now_ms});
+    if (!ok) return std::unexpected(ok.error());
+    return {};
+}
+
+Result<void> RuntimeRepo::touch(const std::string& agent_id, std::int64_t now_ms) {
+    auto ok =
+        db_.exec("UPDATE agents SET last_active = ? WHERE id = ?", {iso_from_ms(now_ms), agent_id});
     if (!ok) return std::unexpected(ok.error());
     return {};
 }

@@ -42,6 +42,9 @@ public:
     Result<std::vector<TopicEvent>> events_after(const std::string& topic, std::int64_t seq,
                                                  int limit);
 
+    // The agent's lastActive: it has just processed an event.
+    Result<void> touch(const std::string& agent_id, std::int64_t now_ms);
+
     // set, increment, decrement or clear one key of the agent's rule state.
     Result<void> apply_state(const std::string& agent_id, const agents::StateAction& action,
                              std::int64_t now_ms);
