@@ -3,6 +3,8 @@
 #include "agents/agent_detail_routes.h"
 #include "agents/agents_routes.h"
 #include "agents/catalog_routes.h"
+#include "agents/metrics/metrics_routes.h"
+#include "agents/state/state_routes.h"
 #include "app/app.h"
 #include "approvals/approvals_routes.h"
 #include "audit/audit_routes.h"
@@ -46,6 +48,8 @@ void add_routes(App& app) {
                             {*app.db, app.agents, app.activity, app.dashboard, *app.agent_runtime,
                              app.settings, app.keys, app.pipelines, audit_log});
     add_agent_catalog_routes(r, *app.db, app.settings);
+    add_agent_state_routes(r, {*app.db, app.agents});
+    add_streaming_metrics_routes(r, {app.agents, app.agent_runtime->metrics()});
     add_approvals_routes(r, app.approvals);
     add_cluster_routes(r, app.agents, app.port);
 

@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "agents/metrics/collector.h"
 #include "agents/runtime/runtime_repo.h"
 #include "store/db.h"
 #include "topics/publisher.h"
@@ -36,6 +37,8 @@ struct RunnerContext {
     const LoopHooks& hooks;
     // Reports an error found away from pump() (a failed call): the agent goes to "error".
     std::function<void(class Runner& runner, const std::string& message)> fail;
+    // Where streaming runners report what they processed and published; null reports nothing.
+    StreamingCollector* metrics = nullptr;
 };
 
 struct AgentTopics {

@@ -13,10 +13,14 @@ namespace orvex::agents {
 using nlohmann::json;
 
 AgentRuntime::AgentRuntime(const RuntimeDeps& deps)
-    : deps_(deps), repo_(deps.db), ctx_{deps.db, repo_, deps.publisher, hooks_,
+    : deps_(deps), repo_(deps.db), ctx_{deps.db,
+                                        repo_,
+                                        deps.publisher,
+                                        hooks_,
                                         [this](Runner& runner, const std::string& message) {
                                             fail(runner, message);
-                                        }} {
+                                        },
+                                        &metrics_} {
     // Any published event may be one a running agent reads: ask the loop for a pump.
     subscription_ = deps_.bus.subscribe([this](const live::LiveMessage& m) {
         if (m.topic_event && hooks_.wake) hooks_.wake();

@@ -56,6 +56,9 @@ public:
     // (stopped by a pipeline, or deleted).
     void tick(std::int64_t now_ms);
 
+    // What streaming agents have processed and published since the server started.
+    const StreamingCollector& metrics() const { return metrics_; }
+
 private:
     Built build(const nlohmann::json& agent);
     // Stores the status; notes and pushes it when it changed.
@@ -70,6 +73,7 @@ private:
     RuntimeDeps deps_;
     store::RuntimeRepo repo_;
     LoopHooks hooks_;
+    StreamingCollector metrics_;
     RunnerContext ctx_;
     int subscription_ = 0;
     std::mutex mutex_;

@@ -1,7 +1,9 @@
 // Streaming agents: the operator chain runs over each event with the per-key window state kept
 // in SQLite beside the offset. Windows on arrival time are also closed by the periodic tick;
-// windows on event time close only when a later event moves the watermark past them.
+// windows on event time close only when a later event moves the watermark past them. What a
+// runner processed and published is reported to the metrics collector once it is stored.
 #include "agents/engine/stream.h"
+#include "agents/metrics/field_provenance.h"
 #include "agents/runtime/engines.h"
 
 namespace orvex::agents {
@@ -39,6 +41,8 @@ public:
         });
         if (!done) return std::unexpected("Could not close the agent's windows: " + done.error());
         windows_ = std::move(next);
+        for (const auto& r : flushed.emitted)
+            report(r, json(), key_of(r, std::nullopt), now_ms);
         return {};
     }
 
@@ -47,18 +51,39 @@ protected:
         const auto value = store::event_value(ev);
         auto step = stream_step(chain_, windows_.state, value, ev.timestamp_ms);
         next_ = store::RuntimeRepo::Windows{std::move(step.state), carries_time(value)};
-        for (const auto& r : step.emitted) {
+        pending_ = {value, {}, now_ms};
+        for (auto& r : step.emitted) {
             const auto key = chain_.window ? key_of(r, ev.key) : ev.key;
             if (auto ok = emit({}, key, r, now_ms); !ok) return ok;
+            pending_.outputs.emplace_back(key, std::move(r));
         }
         if (!chain_.window) return {};
         return ctx_.repo.save_windows(topics_.id, next_, now_ms);
     }
-    void committed() override { windows_ = std::move(next_); }
+    void committed() override {
+        windows_ = std::move(next_);
+        if (ctx_.metrics) ctx_.metrics->record_input(topics_.id, pending_.at_ms);
+        for (const auto& [key, r] : pending_.outputs)
+            report(r, pending_.input, key, pending_.at_ms);
+        pending_ = {};
+    }
 
 private:
+    void report(const json& output, const json& input, const std::optional<std::string>& key,
+                std::int64_t now_ms) {
+        if (!ctx_.metrics) return;
+        ctx_.metrics->record_output(
+            {topics_.id, key, numeric_fields(chain_, output, input), now_ms});
+    }
+
     Chain chain_;
     store::RuntimeRepo::Windows windows_, next_;
+    // The event being handled and what it published, reported once its transaction is stored.
+    struct Pending {
+        json input;
+        std::vector<std::pair<std::optional<std::string>, json>> outputs;
+        std::int64_t at_ms = 0;
+    } pending_;
 };
 
 } // namespace
