@@ -5,9 +5,11 @@ CREATE TABLE chat_sessions (
     agent_id   TEXT NOT NULL DEFAULT '',
     title      TEXT NOT NULL DEFAULT '',
     created_ms INTEGER NOT NULL,
-    updated_ms INTEGER NOT NULL
+    updated_ms INTEGER NOT NULL,
+    -- Raised on every change, so the order holds when changes share a millisecond.
+    touched    INTEGER NOT NULL DEFAULT 0
 );
-CREATE INDEX chat_sessions_user ON chat_sessions(user_id, updated_ms);
+CREATE INDEX chat_sessions_user ON chat_sessions(user_id, touched);
 
 CREATE TABLE chat_messages (
     seq            INTEGER PRIMARY KEY AUTOINCREMENT,

@@ -284,12 +284,13 @@ TEST_F(Chat, RuleBasedAgentsAnswerFromTheirRulesWithoutTheProvider) {
     FakeChatProvider provider;
     use_provider(provider);
     AgentApi api{admin};
-    const auto agent = api.create(
-        {{"name", "Triage"},
-         {"engineType", "rule-based"},
-         {"config",
-          {{"rules",
-            {{{"name", "urgent"}, {"condition", "priority == \"high\""}, {"target", "pager"}}}}}}});
+    const auto agent = api.create({{"name", "Triage"},
+                                   {"engineType", "rule-based"},
+                                   {"config",
+                                    {{"rules",
+                                      {{{"label", "urgent"},
+                                        {"condition", "priority == \"high\""},
+                                        {"target", "pager"}}}}}}});
     const auto sid = new_session({{"agentId", agent}});
     auto res = say(sid, R"({"priority": "high"})");
     ASSERT_EQ(res.status, 200) << res.body;

@@ -22,8 +22,8 @@ bool has(const std::string& text, const std::string& part) {
 
 TEST(ChatRules, RuleAgentsDescribeWhatTheirRulesWouldDo) {
     const json config = json::parse(R"({"rules": [
-        {"name": "big", "condition": "amount > 100", "target": "alerts"},
-        {"name": "typed", "condition": "message contains \"refund\"", "actions": [
+        {"label": "big", "condition": "amount > 100", "target": "alerts"},
+        {"label": "typed", "condition": "message contains \"refund\"", "actions": [
             {"type": "set_state", "key": "refunds", "operation": "increment", "value": 1}]}
     ], "stopOnFirstMatch": false})");
     struct Case {

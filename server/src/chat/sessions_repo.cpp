@@ -10,6 +10,7 @@ using nlohmann::json;
 using store::Result;
 
 constexpr std::size_t kPreviewChars = 160;
+constexpr const char* kNextTouch = "(SELECT COALESCE(MAX(touched), 0) + 1 FROM chat_sessions)";
 
 json parsed(const std::string& text, json fallback) {
     auto doc = json::parse(text, nullptr, false);
@@ -64,9 +65,8 @@ json message_json(const store::Row& r) {
 } // namespace
 
 Result<json> SessionsRepo::list(const std::string& user) {
-    auto rows = db_.query(std::string(kSessionSelect) +
-                              "WHERE s.user_id = ? ORDER BY s.updated_ms DESC, s.rowid DESC",
-                          {user});
+    auto rows = db_.query(
+        std::string(kSessionSelect) + "WHERE s.user_id = ? ORDER BY s.touched DESC", {user});
     if (!rows) return std::unexpected(rows.error());
     auto out = json::array();
     for (const auto& r : *rows)
@@ -78,8 +78,9 @@ Result<json> SessionsRepo::create(const std::string& user, const std::string& ag
     const auto id = new_uuid();
     const auto now = now_();
     auto done =
-        db_.exec("INSERT INTO chat_sessions (id, user_id, agent_id, created_ms, updated_ms) "
-                 "VALUES (?, ?, ?, ?, ?)",
+        db_.exec("INSERT INTO chat_sessions (id, user_id, agent_id, created_ms, updated_ms, "
+                 "touched) VALUES (?, ?, ?, ?, ?, " +
+                     std::string(kNextTouch) + ")",
                  {id, user, agent_id, now, now});
     if (!done) return std::unexpected(done.error());
     auto got = get(user, id);
@@ -108,8 +109,8 @@ Result<std::optional<json>> SessionsRepo::messages(const std::string& user, cons
 
 Result<bool> SessionsRepo::rename(const std::string& user, const std::string& id,
                                   const std::string& title) {
-    auto n = db_.exec("UPDATE chat_sessions SET title = ?, updated_ms = ? WHERE id = ? AND "
-                      "user_id = ?",
+    auto n = db_.exec("UPDATE chat_sessions SET title = ?, updated_ms = ?, touched = " +
+                          std::string(kNextTouch) + " WHERE id = ? AND user_id = ?",
                       {title, now_(), id, user});
     if (!n) return std::unexpected(n.error());
     return *n > 0;
@@ -148,7 +149,9 @@ Result<json> SessionsRepo::insert(const std::string& session_id, const NewMessag
                           m.tool_calls.dump(), pending, std::int64_t{m.is_error ? 1 : 0}, now});
     if (!done) return std::unexpected(done.error());
     auto touched =
-        db_.exec("UPDATE chat_sessions SET updated_ms = ? WHERE id = ?", {now, session_id});
+        db_.exec("UPDATE chat_sessions SET updated_ms = ?, touched = " + std::string(kNextTouch) +
+                     " WHERE id = ?",
+                 {now, session_id});
     if (!touched) return std::unexpected(touched.error());
     auto rows = db_.query("SELECT * FROM chat_messages WHERE id = ?", {id});
     if (!rows || rows->empty()) return std::unexpected("the stored message could not be read");
