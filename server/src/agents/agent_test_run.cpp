@@ -19,10 +19,16 @@ struct Outcome {
     std::string error;
 };
 
+Outcome failed(std::string error) {
+    Outcome out;
+    out.error = std::move(error);
+    return out;
+}
+
 Outcome run_rules(const json& agent, const json& value) {
     Outcome out;
     auto rules = compile_rules(agent.value("config", json::object()));
-    if (!rules) return {.error = rules.error()};
+    if (!rules) return failed(rules.error());
     std::vector<std::string> fired;
     for (const auto& a : evaluate_rules(*rules, value)) {
         if (fired.empty() || fired.back() != a.rule) fired.push_back(a.rule);
@@ -61,10 +67,10 @@ json changed_windows(const WindowState& before, const WindowState& after) {
 Outcome run_stream(const TestRunDeps& d, const json& agent, const json& value,
                    std::int64_t now_ms) {
     auto chain = compile_chain(agent.value("config", json::object()).value("operators", json()));
-    if (!chain) return {.error = chain.error()};
+    if (!chain) return failed(chain.error());
     store::RuntimeRepo repo(d.db);
     auto stored = repo.load_windows(agent.value("id", ""));
-    if (!stored) return {.error = "Could not read the agent's window state"};
+    if (!stored) return failed("Could not read the agent's window state");
     const auto step = stream_step(*chain, stored->state, value, now_ms);
     Outcome out;
     for (const auto& r : step.emitted)
@@ -90,7 +96,7 @@ std::string text_member(const json& config, const char* key) {
 Outcome run_llm(const TestRunDeps& d, const json& agent, const json& value) {
     const auto config = agent.value("config", json::object());
     auto provider = llm::agent_provider(d.settings, d.keys, config);
-    if (!provider) return {.error = provider.error()};
+    if (!provider) return failed(provider.error());
     provider->endpoint.timeout = std::chrono::seconds(30);
     auto instructions = text_member(config, "systemPrompt");
     if (instructions.empty()) instructions = text_member(config, "instructions");
@@ -103,15 +109,17 @@ Outcome run_llm(const TestRunDeps& d, const json& agent, const json& value) {
         body["temperature"] = config["temperature"];
     auto answer = llm::chat_completion(provider->endpoint, body);
     if (!answer)
-        return {.error = "LLM provider " + provider->endpoint.base_url + ": " + answer.error()};
-    return {.reasoning = *answer};
+        return failed("LLM provider " + provider->endpoint.base_url + ": " + answer.error());
+    Outcome out;
+    out.reasoning = *answer;
+    return out;
 }
 
 Outcome run_mcp(const json& agent, const json& value) {
     const auto config = agent.value("config", json::object());
     const auto tools = config.value("mcpTools", json::array());
     if (!tools.is_array() || tools.empty() || !tools[0].is_string())
-        return {.error = "An MCP agent needs a tool to call (mcpTools)"};
+        return failed("An MCP agent needs a tool to call (mcpTools)");
     Outcome out;
     out.tool_calls.push_back({{"toolName", tools[0]}, {"input", value}});
     out.reasoning = "Planned, not called: the tool would receive the event as its input.";
@@ -125,7 +133,7 @@ Outcome run_engine(const TestRunDeps& d, const json& agent, const json& value,
     if (engine == "streaming" || engine == "stream") return run_stream(d, agent, value, now_ms);
     if (engine == "llm") return run_llm(d, agent, value);
     if (engine == "mcp") return run_mcp(agent, value);
-    return {.error = "The engine \"" + engine + "\" is not run by this server"};
+    return failed("The engine \"" + engine + "\" is not run by this server");
 }
 
 } // namespace
