@@ -103,7 +103,7 @@ function Row({
             {preview}
             {session.agentName !== '' && ` · ${session.agentName}`}
           </span>
-          <span className="text-xs text-slate-500">
+          <span className="text-xs text-slate-400">
             {t('chat.sessions.count', '{{count}} messages', { count: session.messageCount })}
           </span>
         </button>

@@ -1,5 +1,7 @@
 // The session list and the open session: load, open, rename and delete with roll-back.
 import { useCallback, useEffect, useState } from 'react';
+import { useQueryClient } from '@tanstack/react-query';
+import { agentKeys } from '../../../agents/api/agents';
 import { useAgentStore, type ChatSession } from '../../../agents/store/useAgentStore';
 import { deleteSession, fetchHistory, fetchSessions, renameSession } from '../../api/chatApi';
 import { readHistory } from '../../model/reply';
@@ -19,9 +21,14 @@ export function useSessions(): SessionsApi {
   const [sessionId, setSessionId] = useState<string | null>(null);
   const { setSessions, setMessages } = useAgentStore.getState();
 
+  const client = useQueryClient();
   useEffect(() => {
-    void fetchSessions().then((list) => setSessions(() => list));
-  }, [setSessions]);
+    void fetchSessions().then((list) => {
+      setSessions(() => list);
+      // Reading the sessions creates the system assistant when it is missing: list agents again.
+      void client.invalidateQueries({ queryKey: agentKeys.list() });
+    });
+  }, [setSessions, client]);
 
   const open = useCallback(
     async (session: ChatSession) => {
