@@ -70,8 +70,16 @@ TEST_F(AgentActions, CloneCopiesTheAgentUnderTheNewNameAndRefusesATakenOne) {
     EXPECT_NE(copy["id"], source["id"]);
     EXPECT_EQ(copy["name"], "Fraud 2");
     EXPECT_EQ(copy["status"], "stopped");
-    for (const char* key : {"engineType", "inputTopic", "outputTopic", "config", "description"})
+    for (const char* key : {"engineType", "config", "description"})
         EXPECT_EQ(copy[key], source[key]) << key;
+    // Topics of its own, named after the copy; a name with no letters keeps the source's.
+    EXPECT_EQ(copy["inputTopic"], "fraud-2");
+    EXPECT_EQ(copy["outputTopic"], "fraud-2-output");
+    const auto symbols = admin.post(
+        "/api/orvex/agents/" + source["id"].get<std::string>() + "/clone", {{"name", "?!"}});
+    ASSERT_EQ(symbols.status, 201) << symbols.body;
+    EXPECT_EQ(symbols.json()["inputTopic"], source["inputTopic"]);
+    EXPECT_EQ(symbols.json()["outputTopic"], source["outputTopic"]);
 
     const auto before = agents();
     const auto base = "/api/orvex/agents/" + source["id"].get<std::string>() + "/clone";

@@ -1,9 +1,13 @@
 #include "agents/agent_actions_routes.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "agents/agent_check.h"
 #include "agents/agent_yaml.h"
 #include "http/answers.h"
 #include "pipelines/pipeline_yaml.h"
+#include "util/ids.h"
 #include "util/json_body.h"
 
 namespace orvex {
@@ -66,6 +70,13 @@ Response clone(const Deps& d, const Request& req) {
         return Response::error(400, "Agent name must be 1 to 200 characters");
     auto in = input_of(**source);
     in.name = name;
+    // A copy reads and writes topics of its own, named after it as the wizard names new agents'
+    // topics; a sink stays a sink. A name without letters or digits keeps the source's topics.
+    if (std::ranges::any_of(name, [](unsigned char c) { return std::isalnum(c) != 0; })) {
+        const auto slug = slugify(name);
+        in.input_topic = slug;
+        if (!in.output_topic.empty()) in.output_topic = slug + "-output";
+    }
     return store_new(d, req, in, "Agent cloned from " + (**source).value("name", ""));
 }
 

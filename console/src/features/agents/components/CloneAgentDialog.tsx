@@ -47,7 +47,7 @@ export default function CloneAgentDialog({ source, onClose, onCloned }: Props): 
         <p className="text-sm text-slate-400">
           {t(
             'agents.clone.explain',
-            'The copy starts stopped, with the engine, configuration and topics of "{{name}}". Rename its topics afterwards if it should read or write elsewhere.',
+            'The copy starts stopped, with the engine and configuration of "{{name}}". Its topics are derived anew from the new name: it reads the name\'s own topic and writes that topic followed by "-output".',
             { name: source.name },
           )}
         </p>
