@@ -142,7 +142,8 @@ void AgentRuntime::attach(LoopHooks hooks) {
         return;
     }
     for (const auto& a : *all) {
-        if (a.value("status", "") != "running") continue;
+        // System agents (the chat assistant) answer chat turns; they read no topic.
+        if (a.value("status", "") != "running" || a.value("system", false)) continue;
         const auto id = a.value("id", "");
         auto runner = build(a);
         if (!runner) {
