@@ -1,4 +1,4 @@
-import type { Page } from '@playwright/test';
+import type { Locator, Page } from '@playwright/test';
 import { api, expect, registerAdmin, storeSession, test, type Session } from './fixtures';
 
 interface AgentAnswer {
@@ -162,7 +162,7 @@ test('a palette agent dropped on the canvas is deployed through the wizard and d
     .dragTo(canvas, { targetPosition: { x: 120, y: 420 } });
   await expect(nodes).toHaveCount(2);
   const source = page.locator('.react-flow__node[data-id^="source-"]');
-  await viewAtRest(page, source);
+  await viewAtRest(source);
   const [box, frame] = [await source.boundingBox(), await canvas.boundingBox()];
   await page.getByTestId('palette-agent-rule-based').dragTo(canvas, {
     targetPosition: {
@@ -184,7 +184,7 @@ test('a palette agent dropped on the canvas is deployed through the wizard and d
 });
 
 /** Waits until the node has stopped moving (adding a node fits the view, with an animation). */
-async function viewAtRest(page: Page, node: ReturnType<Page['locator']>): Promise<void> {
+async function viewAtRest(node: Locator): Promise<void> {
   let last = '';
   await expect
     .poll(async () => {
