@@ -147,4 +147,40 @@ describe('ChatPage', () => {
     );
     expect(screen.queryByText('agent-scoped')).toBe(null);
   });
+
+  it('Save & resend drops the edited message and its successors, then sends the new text', async () => {
+    const { turns } = visit({ pathname: '/chat' }, [session('1', 'Q3 plan')]);
+    const deleted: string[] = [];
+    server.use(
+      http.get('*/api/orvex/chat/sessions/1', () =>
+        HttpResponse.json({
+          messages: [
+            { id: 'u1', role: 'user', content: 'first question', timestamp: 1 },
+            { id: 'a1', role: 'assistant', content: 'first answer', timestamp: 2 },
+            { id: 'u2', role: 'user', content: 'typo questoin', timestamp: 3 },
+            { id: 'a2', role: 'assistant', content: 'what?', timestamp: 4 },
+          ],
+        }),
+      ),
+      http.delete('*/api/orvex/chat/sessions/1/messages/:mid', ({ params }) => {
+        deleted.push(String(params.mid));
+        return new HttpResponse(null, { status: 204 });
+      }),
+    );
+    await userEvent.click(await screen.findByText('Q3 plan'));
+    await screen.findByText('what?');
+    // Only the last stored user message offers editing.
+    const edits = screen.getAllByRole('button', { name: 'Edit' });
+    expect(edits.length).toBe(1);
+    await userEvent.click(edits[0]!);
+    const box = screen.getByRole('textbox', { name: 'Edit message' });
+    await userEvent.clear(box);
+    await userEvent.type(box, 'fixed question');
+    await userEvent.click(screen.getByRole('button', { name: 'Save & resend' }));
+    await screen.findByText('Orders Flow', { selector: 'p' });
+    expect(deleted).toEqual(['u2']);
+    expect(screen.queryByText('what?')).toBe(null);
+    expect(screen.getByText('first answer')).toBeInTheDocument();
+    expect(turns).toEqual([expect.objectContaining({ sessionId: '1', message: 'fixed question' })]);
+  });
 });
