@@ -52,13 +52,20 @@ function Row({
 >): ReactElement {
   const { t } = useTranslation();
   const when = useWhen();
+  // "ago" reads only after a span ("5m"), not after "just now", "Yesterday" or a date.
+  const started = (iso: string): string => {
+    const kind = relativeTime(iso, new Date()).kind;
+    return kind === 'minutes' || kind === 'hours' || kind === 'days'
+      ? t('chat.sessions.started', 'Started {{when}} ago', { when: when(iso) })
+      : t('chat.sessions.startedOn', 'Started {{when}}', { when: when(iso) });
+  };
   const [draft, setDraft] = useState<string | null>(null);
   const name = title(session, t('chat.sessions.untitled', 'Chat'));
   const preview =
     session.lastAssistantPreview ||
     session.lastMessage ||
     (session.createdAt !== ''
-      ? t('chat.sessions.started', 'Started {{when}} ago', { when: when(session.createdAt) })
+      ? started(session.createdAt)
       : t('chat.sessions.new', 'New conversation'));
   const finish = (save: boolean) => {
     const next = (draft ?? '').trim();
