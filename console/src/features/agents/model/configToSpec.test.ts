@@ -78,7 +78,7 @@ describe('configuration to spec', () => {
       },
     ],
     [
-      'patterns win over operators; the pattern name is the spec name',
+      'patterns win over operators; the pattern name is the operation name',
       {
         operators: [{ type: 'filter', condition: 'x' }],
         patterns: [

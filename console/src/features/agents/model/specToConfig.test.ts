@@ -358,7 +358,7 @@ describe('spec to configuration', () => {
     expect(specToConfig(input)).toEqual(config);
   });
 
-  it('does not share the raw chain with the spec', () => {
+  it('does not share the raw chain with the StreamingSpec', () => {
     const raw = [{ type: 'filter', condition: 'x' }];
     const config = specToConfig(spec({ kind: 'filter', rawOperators: raw }));
     (config.operators?.[0] as Record<string, unknown>).condition = 'changed';

@@ -18,7 +18,7 @@ export function isHttpUrl(text: string): boolean {
 }
 
 export interface StepContext {
-  /** The streaming form's own verdict on its spec. */
+  /** The streaming form's own verdict on its StreamingSpec. */
   streamingValid: boolean;
   /** With advanced configuration the guardian block is shown and its domain required when on. */
   advanced: boolean;

@@ -84,7 +84,7 @@ export function kindTexts(t: TFunction): Record<StreamingKind, [string, string]>
   };
 }
 
-/** One card per operation; the pressed card is the spec's kind. */
+/** One card per operation; the pressed card is the StreamingSpec's kind. */
 export function KindCards({ kind, onSelect, testid }: Props): ReactElement {
   const { t } = useTranslation();
   const texts = kindTexts(t);

@@ -20,7 +20,7 @@ interface Props {
   testid: string;
 }
 
-/** The subform of the spec's kind, editing that kind's settings object. */
+/** The subform of the StreamingSpec's kind, editing that kind's settings object. */
 export function KindSettings({ spec, onChange, testid }: Props): ReactElement {
   const id = `${testid}-${spec.kind}`;
   switch (spec.kind) {
