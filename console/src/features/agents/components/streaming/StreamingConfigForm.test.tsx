@@ -5,7 +5,11 @@ import { useState, type ReactElement } from 'react';
 import { beforeAll, describe, expect, it, vi } from 'vitest';
 import { renderWithProviders } from '../../../../testing/render';
 import { server } from '../../../../testing/server';
-import { defaultStreamingSpec, specToConfig, type StreamingSpec } from '../../model/streamingSpec';
+import {
+  defaultStreamingSpec,
+  specToConfig,
+  type StreamingSpec,
+} from '../../model/streamingOperation';
 import { StreamingConfigForm } from './StreamingConfigForm';
 
 function Harness({

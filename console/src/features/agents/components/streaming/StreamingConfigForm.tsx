@@ -5,7 +5,7 @@ import {
   specToConfig,
   type StreamingKind,
   type StreamingSpec,
-} from '../../model/streamingSpec';
+} from '../../model/streamingOperation';
 import { defaultSettings, type Operator } from '../../model/streamingTypes';
 import { AdvancedPastePanel } from './AdvancedPastePanel';
 import { NumberInput, TextInput } from './controls';

@@ -4,7 +4,7 @@ import { useNavigate } from 'react-router';
 import { Modal } from '../../../../shared/ui/Modal';
 import type { Agent } from '../../model/agentRecord';
 import { deriveTopics } from '../../model/agentTopics';
-import { specToConfig, streamingSpecValid } from '../../model/streamingSpec';
+import { specToConfig, streamingSpecValid } from '../../model/streamingOperation';
 import { stepValid } from '../../model/wizardSteps';
 import { ConfigureStep } from './ConfigureStep';
 import { DescribeStep } from './DescribeStep';

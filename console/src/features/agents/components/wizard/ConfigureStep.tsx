@@ -1,7 +1,7 @@
 import type { ReactElement } from 'react';
 import { useTranslation } from 'react-i18next';
 import type { PvscDomain } from '../../api/wizardSources';
-import type { StreamingSpec } from '../../model/streamingSpec';
+import type { StreamingSpec } from '../../model/streamingOperation';
 import type { EditingRule } from '../../model/rules';
 import type { WizardState } from '../../model/wizardDraft';
 import { VisualRuleBuilder } from '../rules/VisualRuleBuilder';

@@ -1,6 +1,6 @@
 import type { ReactElement, ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
-import type { StreamingConfig } from '../../model/streamingSpec';
+import type { StreamingConfig } from '../../model/streamingOperation';
 import type { WizardState } from '../../model/wizardDraft';
 import { ENGINE_CARDS } from './EngineStep';
 

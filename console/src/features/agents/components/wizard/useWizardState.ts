@@ -1,6 +1,10 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import type { Agent } from '../../model/agentRecord';
-import { configToSpec, defaultStreamingSpec, type StreamingSpec } from '../../model/streamingSpec';
+import {
+  configToSpec,
+  defaultStreamingSpec,
+  type StreamingSpec,
+} from '../../model/streamingOperation';
 import {
   DEFAULT_RULES_TEXT,
   toEditingRules,

@@ -12,8 +12,8 @@ export {
   type StreamingKind,
   type StreamingSpec,
 } from './streamingTypes';
-export { specToConfig, clampParallelism } from './specToConfig';
-export { configToSpec } from './configToSpec';
+export { specToConfig, clampParallelism } from './operationToConfig';
+export { configToSpec } from './configToOperation';
 
 function filled(value: string | undefined): boolean {
   return (value ?? '').trim() !== '';

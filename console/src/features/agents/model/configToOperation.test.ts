@@ -5,7 +5,7 @@ import {
   specToConfig,
   STREAMING_KINDS,
   type StreamingSpec,
-} from './streamingSpec';
+} from './streamingOperation';
 
 describe('configuration to spec', () => {
   const cases: [string, Record<string, unknown>, Partial<StreamingSpec>][] = [

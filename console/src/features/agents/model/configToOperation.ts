@@ -1,5 +1,5 @@
 import { parseAggregation, parseDurationSeconds, parseWindowSpec } from './durations';
-import { clampParallelism } from './specToConfig';
+import { clampParallelism } from './operationToConfig';
 import {
   defaultSettings,
   defaultStreamingSpec,

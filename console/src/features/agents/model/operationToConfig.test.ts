@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { defaultStreamingSpec, specToConfig, type StreamingSpec } from './streamingSpec';
+import { defaultStreamingSpec, specToConfig, type StreamingSpec } from './streamingOperation';
 
 function spec(partial: Partial<StreamingSpec> & Pick<StreamingSpec, 'kind'>): StreamingSpec {
   return { ...defaultStreamingSpec(partial.kind), ...partial };
