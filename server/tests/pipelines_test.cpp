@@ -112,6 +112,12 @@ TEST_F(Pipelines, ARenamedBoxKeepsItsAgentAndARemovedBoxLetsGoOfIt) {
     ASSERT_EQ(agents.size(), 1u) << "no agent made for the new label";
     EXPECT_EQ(agents[0]["name"], "Router")
         << "the agent follows its box, as the canvas finds it by name";
+    // The rename is a change like any other: the old name stays restorable.
+    const auto revisions =
+        admin.get("/api/orvex/agents/" + route.get<std::string>() + "/revisions").json();
+    ASSERT_EQ(revisions["revisions"].size(), 2u) << revisions.dump();
+    EXPECT_EQ(revisions["revisions"][0]["note"], "Renamed in a pipeline");
+    EXPECT_EQ(json::parse(revisions["revisions"][1]["config"].get<std::string>())["name"], "Route");
     settled(id, "deploying");
 
     upd = admin.put("/api/orvex/pipelines/" + id,

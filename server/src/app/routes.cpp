@@ -54,7 +54,10 @@ void add_routes(App& app) {
     add_cluster_routes(r, app.agents, app.port);
 
     const PipelinesDeps pipelines{
-        app.pipelines, app.drafts, {app.agents, app.activity, app.dashboard}, app.bus};
+        app.pipelines,
+        app.drafts,
+        {app.agents, app.activity, app.dashboard, agents::RevisionsRepo(*app.db)},
+        app.bus};
     add_pipelines_routes(r, pipelines);
     add_pipeline_files_routes(r, pipelines);
     add_plugins_routes(r, app.plugins);

@@ -80,8 +80,11 @@ public:
             const bool created =
                 str_member(before, "agentId") == id && before.value("created", false);
             if (str_member(*a, "name") != label) {
-                if (!deps_.agents.update(id, renamed(*a, label)))
-                    return std::unexpected("Could not rename the agent \"" + label + "\"");
+                const auto next = renamed(*a, label);
+                auto revisions = deps_.revisions; // a handle on the database
+                auto done = revisions.change(*a, next, "Renamed in a pipeline",
+                                             [&] { return deps_.agents.update(id, next); });
+                if (!done) return std::unexpected("Could not rename the agent \"" + label + "\"");
                 changed_ = true;
             }
             return json{{"agentId", id}, {"created", created}};

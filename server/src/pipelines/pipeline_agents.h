@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "agents/agents_repo.h"
+#include "agents/revisions_repo.h"
 #include "system/activity_repo.h"
 #include "system/dashboard.h"
 
@@ -18,6 +19,7 @@ struct PipelineAgents {
     store::AgentsRepo& agents;
     store::ActivityRepo& activity;
     system::Dashboard& dashboard;
+    agents::RevisionsRepo revisions; // a rename from a drawing is a change like any other
 };
 
 struct DrawingAgents {
