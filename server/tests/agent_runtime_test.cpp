@@ -351,5 +351,27 @@ TEST_F(RunningAgents, AgentsThatCannotRunGoToErrorWithTheReasonAndConsumeNothing
     EXPECT_FALSE(api.agent(looped).contains("statusMessage"));
 }
 
+TEST(AgentOffsets, TheChatAssistantIsNotResumedAsATopicReaderAfterARestart) {
+    const auto dir = make_temp_dir("orvex-agent-assistant");
+    const auto assistant = [](Client& c) {
+        for (const auto& a : c.get("/api/orvex/agents").json())
+            if (a.value("name", "") == "orvex-chat") return a;
+        return json{};
+    };
+    {
+        ServerProcess first({}, dir);
+        Client admin(first.port(), admin_token(first.port()));
+        // Reading the conversations makes the assistant, running; no provider is configured.
+        ASSERT_EQ(admin.get("/api/orvex/chat/sessions").status, 200);
+        ASSERT_EQ(assistant(admin).value("status", ""), "running");
+        first.kill_hard();
+    }
+    ServerProcess second({}, dir);
+    Client admin(second.port(), login(second.port()));
+    const auto after = assistant(admin);
+    EXPECT_EQ(after.value("status", ""), "running") << after.dump();
+    EXPECT_FALSE(after.contains("statusMessage")) << after.dump();
+}
+
 } // namespace
 } // namespace orvex::test
