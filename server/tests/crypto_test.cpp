@@ -82,6 +82,7 @@ TEST_F(Crypto, JwtHeaderAndPayloadAreBoundedLikeRequestBodies) {
          "{" + exp + R"(,"n":")" + std::string(kMaxTokenBytes, 'a') + R"("})", false},
         {"header is not JSON", "HS256", "{" + exp + "}", false},
         {"header names another algorithm", R"({"alg":"HS512"})", "{" + exp + "}", false},
+        {"header's algorithm is not text", R"({"alg":0})", "{" + exp + "}", false},
         {"payload is not an object", hs256, nested(3, "2000"), false},
     };
     for (const auto& c : cases) {

@@ -44,7 +44,7 @@ std::expected<nlohmann::json, std::string> jwt_verify(std::string_view token, st
         return std::unexpected("token signature is invalid");
     }
     auto header = parse_json_limited(base64url_decode(token.substr(0, first)));
-    if (!header || !header->is_object() || header->value("alg", "") != "HS256") {
+    if (!header || !header->is_object() || header->value("alg", nlohmann::json()) != "HS256") {
         return std::unexpected("token algorithm is not HS256");
     }
     auto claims = parse_json_limited(base64url_decode(token.substr(first + 1, last - first - 1)));
