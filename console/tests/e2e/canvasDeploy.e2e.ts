@@ -60,8 +60,16 @@ async function drawSourceToAgent(page: Page): Promise<{ source: string; agent: s
   const ids = await nodes(page).evaluateAll((els) => els.map((el) => el.dataset.id ?? ''));
   const source = ids.find((id) => id.startsWith('source-'))!;
   const agent = await agentNodeId(page);
-  await nodeById(page, source).click();
-  await nodeById(page, agent).click();
+  // Click the source, see it waiting for a target, then click the agent. A click the busy page
+  // takes while the view still moves lands on the pane and ends connect mode: start again.
+  const waiting = nodeById(page, source).locator('.ring-indigo-400');
+  await expect(async () => {
+    if ((await edges(page).count()) > 0) return;
+    if ((await waiting.count()) === 0) await nodeById(page, source).click();
+    await expect(waiting).toHaveCount(1, { timeout: 2_000 });
+    await nodeById(page, agent).click();
+    await expect(edges(page)).toHaveCount(1, { timeout: 2_000 });
+  }).toPass({ timeout: 20_000 });
   await expect(edges(page)).toHaveCount(1);
   return { source, agent };
 }

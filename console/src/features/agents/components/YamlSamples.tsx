@@ -52,7 +52,11 @@ export function YamlSamples({ onUse }: { onUse: (yaml: string) => void }): React
                   {t('agents.import.use', 'Use')}
                 </button>
               </div>
-              <pre className="max-h-40 overflow-auto rounded bg-slate-950 p-2 font-mono text-xs text-slate-300">
+              <pre
+                // eslint-disable-next-line jsx-a11y/no-noninteractive-tabindex -- a scrolling block must be reachable by keyboard
+                tabIndex={0}
+                className="max-h-40 overflow-auto rounded bg-slate-950 p-2 font-mono text-xs text-slate-300"
+              >
                 {sample.yaml}
               </pre>
             </li>

@@ -127,6 +127,8 @@ export function CodeBlock({ language, code }: { language: string; code: string }
   return (
     <div className="relative my-2">
       <pre
+        // eslint-disable-next-line jsx-a11y/no-noninteractive-tabindex -- a scrolling block must be reachable by keyboard
+        tabIndex={0}
         className="overflow-x-auto rounded bg-slate-950 p-3 text-xs"
         data-language={language || undefined}
       >

@@ -57,7 +57,11 @@ export function ReviewStep({
           ) : null}
           {state.engine === 'streaming' ? (
             <Row label={t('agents.wizard.streamingConfig', 'Streaming configuration')}>
-              <pre className="overflow-x-auto text-xs">
+              <pre
+                // eslint-disable-next-line jsx-a11y/no-noninteractive-tabindex -- a scrolling block must be reachable by keyboard
+                tabIndex={0}
+                className="overflow-x-auto text-xs"
+              >
                 {JSON.stringify(streamingConfig, null, 2)}
               </pre>
             </Row>

@@ -22,7 +22,11 @@ function text(value: unknown): string {
 function Block({ value, label }: { value: string; label: string }): ReactElement {
   return (
     <div className="relative">
-      <pre className="max-h-72 overflow-auto whitespace-pre-wrap rounded-md bg-slate-950 p-3 pr-9 text-xs text-slate-200">
+      <pre
+        // eslint-disable-next-line jsx-a11y/no-noninteractive-tabindex -- a scrolling block must be reachable by keyboard
+        tabIndex={0}
+        className="max-h-72 overflow-auto whitespace-pre-wrap rounded-md bg-slate-950 p-3 pr-9 text-xs text-slate-200"
+      >
         {value}
       </pre>
       <div className="absolute right-1 top-1">

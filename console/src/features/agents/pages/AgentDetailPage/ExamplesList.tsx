@@ -49,7 +49,11 @@ export function ExamplesList({
                     {t('agents.detail.examples.use', 'Use this')}
                   </button>
                 </div>
-                <pre className="max-h-40 overflow-auto whitespace-pre-wrap text-xs text-slate-400">
+                <pre
+                  // eslint-disable-next-line jsx-a11y/no-noninteractive-tabindex -- a scrolling block must be reachable by keyboard
+                  tabIndex={0}
+                  className="max-h-40 overflow-auto whitespace-pre-wrap text-xs text-slate-400"
+                >
                   {example.text}
                 </pre>
               </li>

@@ -61,7 +61,11 @@ function RevisionRow({ revision, current, onRestore }: RowProps): ReactElement {
       </div>
       {open ? (
         <div className="relative mt-2">
-          <pre className="max-h-72 overflow-auto rounded-md bg-slate-950 p-2 pr-9 text-xs text-slate-200">
+          <pre
+            // eslint-disable-next-line jsx-a11y/no-noninteractive-tabindex -- a scrolling block must be reachable by keyboard
+            tabIndex={0}
+            className="max-h-72 overflow-auto rounded-md bg-slate-950 p-2 pr-9 text-xs text-slate-200"
+          >
             {config}
           </pre>
           <div className="absolute right-1 top-1">
