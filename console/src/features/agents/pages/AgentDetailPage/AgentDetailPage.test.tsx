@@ -67,6 +67,25 @@ describe('AgentDetailPage', () => {
     expect(await screen.findByText('agents list')).toBeInTheDocument();
   });
 
+  it('a streaming agent links its state and metrics pages', async () => {
+    visit([{ ...router, engineType: 'streaming', config: { operators: [] } }]);
+    expect(await screen.findByRole('link', { name: 'Inspect State' })).toHaveAttribute(
+      'href',
+      '/agents/r1/state',
+    );
+    expect(screen.getByRole('link', { name: 'Streaming metrics' })).toHaveAttribute(
+      'href',
+      '/agents/r1/metrics',
+    );
+  });
+
+  it('an LLM agent links neither the state nor the metrics page', async () => {
+    visit([router]);
+    expect(await screen.findByRole('link', { name: 'Chat' })).toBeInTheDocument();
+    expect(screen.queryByRole('link', { name: 'Streaming metrics' })).not.toBeInTheDocument();
+    expect(screen.queryByRole('link', { name: 'Inspect State' })).not.toBeInTheDocument();
+  });
+
   it('an inline save sends the new instructions and keeps the settings the form does not show', async () => {
     const { puts } = visit([router]);
     await userEvent.click(await screen.findByRole('button', { name: 'Edit' }));

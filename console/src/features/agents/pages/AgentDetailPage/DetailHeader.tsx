@@ -89,10 +89,16 @@ export function DetailHeader({ agent, onEdit, onFailure }: Props): ReactElement 
           {t('agents.detail.export.button', 'Export')}
         </button>
         {streaming ? (
-          <Link to={`/agents/${encodeURIComponent(agent.id)}/state`} className={buttonClass}>
-            <Database aria-hidden="true" className="mr-1 inline h-4 w-4" />
-            {t('agents.detail.inspectState', 'Inspect State')}
-          </Link>
+          <>
+            <Link to={`/agents/${encodeURIComponent(agent.id)}/state`} className={buttonClass}>
+              <Database aria-hidden="true" className="mr-1 inline h-4 w-4" />
+              {t('agents.detail.inspectState', 'Inspect State')}
+            </Link>
+            {/* The metrics page's other entry, Observability's agents tab, is not built yet. */}
+            <Link to={`/agents/${encodeURIComponent(agent.id)}/metrics`} className={buttonClass}>
+              {t('agents.detail.streamingMetrics', 'Streaming metrics')}
+            </Link>
+          </>
         ) : null}
         <Link to={`/chat/${encodeURIComponent(agent.id)}`} className={buttonClass}>
           <MessageSquare aria-hidden="true" className="mr-1 inline h-4 w-4" />
