@@ -1,8 +1,8 @@
 import type { ReactElement } from 'react';
 import { useTranslation } from 'react-i18next';
 import type { AggregateSettings } from '../../model/streamingTypes';
-import { aggregatorChoices } from './choices';
-import { Grid, SelectInput, TextInput } from './controls';
+import { AggregationFields } from './AggregationFields';
+import { Grid, TextInput } from './controls';
 
 interface Props {
   value: AggregateSettings;
@@ -19,22 +19,11 @@ export function AggregateForm({ value, onChange, testid }: Props): ReactElement 
   const set = (patch: Partial<AggregateSettings>): void => onChange({ ...value, ...patch });
   return (
     <Grid>
-      <SelectInput
-        label={t('agents.streaming.aggregator.label', 'Aggregator')}
-        value={value.aggregator}
-        choices={aggregatorChoices(t)}
-        testid={`${testid}-aggregator`}
-        onChange={(aggregator) => set({ aggregator })}
+      <AggregationFields
+        value={{ aggregator: value.aggregator, aggregateField: value.aggregateField }}
+        testid={testid}
+        onChange={set}
       />
-      {value.aggregator === 'count' ? null : (
-        <TextInput
-          label={t('agents.streaming.aggregateField', 'Field to aggregate')}
-          value={value.aggregateField ?? ''}
-          placeholder="value"
-          testid={`${testid}-field`}
-          onChange={(text) => set({ aggregateField: optional(text) })}
-        />
-      )}
       <TextInput
         label={t('agents.streaming.keyField', 'Key field (optional)')}
         value={value.keyField ?? ''}

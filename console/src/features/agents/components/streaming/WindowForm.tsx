@@ -2,7 +2,7 @@ import type { ReactElement } from 'react';
 import { useTranslation } from 'react-i18next';
 import type { WindowType } from '../../model/durations';
 import type { WindowSettings } from '../../model/streamingTypes';
-import { aggregatorChoices } from './choices';
+import { AggregationFields } from './AggregationFields';
 import { Grid, NumberInput, SelectInput, TextInput } from './controls';
 import { TriggerEditor } from './TriggerEditor';
 
@@ -66,22 +66,11 @@ export function WindowForm({ value, onChange, testid }: Props): ReactElement {
           testid={`${testid}-key`}
           onChange={(text) => set({ keyField: optional(text) })}
         />
-        <SelectInput
-          label={t('agents.streaming.aggregator.label', 'Aggregator')}
-          value={value.aggregator}
-          choices={aggregatorChoices(t)}
-          testid={`${testid}-aggregator`}
-          onChange={(aggregator) => set({ aggregator })}
+        <AggregationFields
+          value={{ aggregator: value.aggregator, aggregateField: value.aggregateField }}
+          testid={testid}
+          onChange={set}
         />
-        {value.aggregator === 'count' ? null : (
-          <TextInput
-            label={t('agents.streaming.aggregateField', 'Field to aggregate')}
-            value={value.aggregateField ?? ''}
-            placeholder="value"
-            testid={`${testid}-field`}
-            onChange={(text) => set({ aggregateField: optional(text) })}
-          />
-        )}
         <TextInput
           label={t('agents.streaming.outputField', 'Output field (optional)')}
           value={value.outputField ?? ''}
